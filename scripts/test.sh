@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the core's tests natively (ASan, UBSan), then the
+# window tests in-process under Wine on an Xvfb display of their own.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh || exit 1
+
+export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
+jobs=$(nproc)
+status=0
+
+step() { echo; echo "== $*"; }
+
+step "native build"
+cmake --preset native -B "$WRENNA_BUILD/native" >/dev/null || exit 1
+cmake --build "$WRENNA_BUILD/native" -j "$jobs" || exit 1
+step "windows build"
+cmake --preset windows -B "$WRENNA_BUILD/windows" >/dev/null || exit 1
+cmake --build "$WRENNA_BUILD/windows" -j "$jobs" || exit 1
+
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+cleanup() { wine_server_stop; xvfb_stop; }
+trap cleanup EXIT
+
+step "native tests"
+ctest --test-dir "$WRENNA_BUILD/native" --output-on-failure -j "$jobs" --timeout 300 || status=1
+
+step "window tests under Wine"
+xvfb_start
+wine_prefix_init
+wine_server_start
+ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
+exit $status

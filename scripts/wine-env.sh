@@ -1,0 +1,85 @@
+# Sourced by the build and test scripts: a Wine prefix of the project's own inside the build tree,
+# an Xvfb display of its own, and a wineserver that is stopped again at the end.
+# shellcheck shell=bash
+
+WRENNA_ROOT=${WRENNA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+WRENNA_BUILD=${WRENNA_BUILD:-$WRENNA_ROOT/build}
+export WINEPREFIX=${WINEPREFIX:-$WRENNA_BUILD/wineprefix}
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+export LANG=ja_JP.UTF-8
+export LC_ALL=ja_JP.UTF-8
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+# Registry settings of the prefix: a virtual desktop (frames, focus, no 2 s wait per hidden window),
+# crashes end the process with an error code instead of opening the debugger, and the printing
+# font maps to VL Gothic so that PDF text can be read back.
+wine_prefix_settings() {
+  local reg="$WINEPREFIX/wrenna-settings.reg"
+  cat > "$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Wrenna"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Wrenna"="1024x768"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"=""
+"Auto"="0"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"MS Gothic"="VL Gothic"
+"MS Mincho"="VL Gothic"
+"MS PGothic"="VL Gothic"
+"MS UI Gothic"="VL Gothic"
+REG
+  wine regedit /S "$reg" </dev/null >/dev/null 2>&1
+}
+
+# Creates the prefix when it is missing (about 10 s), then applies the settings once.
+wine_prefix_init() {
+  if [ ! -f "$WINEPREFIX/.wrenna-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w
+    wine_prefix_settings
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    touch "$WINEPREFIX/.wrenna-ready"
+  fi
+}
+
+# Starts Xvfb on a display number no other program uses and exports DISPLAY.
+xvfb_start() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
+  WRENNA_XVFB_PID=$!
+  local n
+  read -r n <"$fifo"
+  rm -f "$fifo"
+  export DISPLAY=":$n"
+}
+
+xvfb_stop() {
+  if [ -n "${WRENNA_XVFB_PID:-}" ]; then
+    kill "$WRENNA_XVFB_PID" 2>/dev/null || true
+    wait "$WRENNA_XVFB_PID" 2>/dev/null || true
+    WRENNA_XVFB_PID=
+  fi
+}
+
+# Starts a persistent wineserver and the prefix's services with every standard stream on
+# /dev/null, so that no test run inherits them.
+wine_server_start() {
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine wineboot </dev/null >/dev/null 2>&1 || true
+}
+
+wine_server_stop() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+}

@@ -1,0 +1,46 @@
+#include "win/app/app.h"
+
+#include "core/app/texts.h"
+#include "win/app/main_window.h"
+#include "win/counter/counter_window.h"
+#include "win/counter/settings_editor.h"
+#include "win/edit/find.h"
+#include "win/text/text_view.h"
+
+HINSTANCE g_moduleInstance = nullptr;
+HWND g_mainWindow = nullptr;
+HWND g_mainEdit = nullptr;
+char g_startDirectory[kPathSize] = {};
+UINT g_findReplaceMessage = 0;
+
+int StartApplication(HINSTANCE instance) {
+  GetCurrentDirectoryA(kPathSize, g_startDirectory);
+  g_moduleInstance = instance;
+  // Our text component stands in for the platform's edit control; it must exist before the
+  // main window's creation builds the main edit control.
+  if (!RegisterTextViewClass(instance)) return 0;
+  if (!RegisterMainWindowClass(instance)) return 0;
+
+  const int cx = GetSystemMetrics(SM_CXSCREEN);
+  const int cy = GetSystemMetrics(SM_CYSCREEN);
+  g_mainWindow = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, wrenna::texts::kProgramName,
+                                 wrenna::texts::kProgramName, WS_OVERLAPPEDWINDOW, cx / 4, cy / 4,
+                                 cx / 2, cy / 2 - 9, nullptr, nullptr, instance, nullptr);
+  if (g_mainWindow == nullptr) return 0;
+  ShowWindow(g_mainWindow, SW_SHOWNORMAL);
+  UpdateWindow(g_mainWindow);
+
+  if (!RegisterCounterWindowClass(instance)) return 0;
+  if (!RegisterCounterSettingsWindowClass(instance)) return 0;
+  return 1;
+}
+
+int RunMessageLoop() {
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (g_findDialog != nullptr && IsDialogMessageA(g_findDialog, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Process-wide values of the application shell, and the start-up steps.
+#include <windows.h>
+
+inline constexpr int kMainEditId = 1;           // control id of the main edit control
+inline constexpr int kDocumentLimit = 60000;    // bytes the document text may hold
+inline constexpr int kPathSize = 260;           // path and directory buffers, NUL included
+
+extern HINSTANCE g_moduleInstance;              // the instance the program was started with
+extern HWND g_mainWindow;                       // the one "Wrenna" window; none until created
+extern HWND g_mainEdit;                         // the main edit control, child id 1
+extern char g_startDirectory[kPathSize];        // current directory at launch; never changed
+extern UINT g_findReplaceMessage;               // "commdlg_FindReplace", registered at creation
+
+// Start-up up to the message loop: start directory, classes, main window shown.
+// Returns 1 when the loop may run, 0 when a registration or the creation failed.
+int StartApplication(HINSTANCE instance);
+
+// Runs the one message loop until the quit message; returns its parameter.
+int RunMessageLoop();

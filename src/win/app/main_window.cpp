@@ -1,0 +1,150 @@
+#include "win/app/main_window.h"
+
+#include <iterator>
+
+#include "core/app/texts.h"
+#include "win/app/app.h"
+#include "win/app/commands.h"
+#include "win/app/files.h"
+#include "win/convert/convert_frame.h"
+#include "win/counter/counter_window.h"
+#include "win/counter/settings_editor.h"
+#include "win/edit/find.h"
+#include "win/edit/font.h"
+#include "win/edit/print.h"
+#include "win/text/text_view.h"
+
+namespace {
+
+// Sends one of the edit messages to the main edit control; its result is not used.
+void SendToEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  SendMessageA(g_mainEdit, message, wParam, lParam);
+}
+
+// A conversion command: wait cursor, the routine, the memory box on failure, arrow cursor.
+void RunConversion(int (*convert)(HWND)) {
+  SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  if (convert(g_mainEdit) == 0) MessageBoxA(g_mainWindow, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
+  SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
+
+void CommandPrint() {
+  if (PrintDocument(g_moduleInstance, g_mainWindow, g_mainEdit, g_fileTitle) == 0)
+    ShowNamedWarning(g_mainWindow, wrenna::texts::kCouldNotPrint, g_fileTitle);
+}
+
+void CommandFont() {
+  if (ChooseEditFont(g_mainEdit)) ApplyChosenFont(g_mainEdit);
+}
+
+struct CommandAction {
+  Command command;
+  void (*run)();
+};
+
+// The whole command table: one row per menu command.
+constexpr CommandAction kCommandTable[] = {
+    {kCmdSave, [] { CommandSave(); }},
+    {kCmdSaveAs, [] { CommandSaveAs(); }},
+    {kCmdLoad, [] { CommandLoad(); }},
+    {kCmdPrint, [] { CommandPrint(); }},
+    {kCmdUndo, [] { SendToEdit(WM_UNDO); }},
+    {kCmdCut, [] { SendToEdit(WM_CUT); }},
+    {kCmdCopy, [] { SendToEdit(WM_COPY); }},
+    {kCmdPaste, [] { SendToEdit(WM_PASTE); }},
+    {kCmdClear, [] { SendToEdit(WM_CLEAR); }},
+    {kCmdSelectAll, [] { SendToEdit(EM_SETSEL, 0, -1); }},
+    {kCmdFind, [] { CommandFind(); }},
+    {kCmdFindNext, [] { CommandFindNext(); }},
+    {kCmdReplace, [] { CommandReplace(); }},
+    {kCmdFont, [] { CommandFont(); }},
+    {kCmdExit, [] { SendMessageA(g_mainWindow, WM_CLOSE, 0, 0); }},
+    {kCmdCounterSettings, [] { OpenCounterSettingsWindow(g_mainWindow); }},
+    {kCmdCount, [] { OpenCounterWindow(); }},
+    {kCmdEucToSjis, [] { RunConversion(ConvertEucToSjis); }},
+    {kCmdSjisToEuc, [] { RunConversion(ConvertSjisToEuc); }},
+    {kCmdLineBreaksToCrLf, [] { RunConversion(ConvertLineBreaksToCrLf); }},
+    {kCmdLineBreaksToLf, [] { RunConversion(ConvertLineBreaksToLf); }},
+};
+
+// Creation: the main edit control, its limit, the file dialog record, the find/replace
+// message and the first font, in this order.
+void OnCreate(HWND window) {
+  g_mainEdit = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kTextViewClassName, nullptr,
+                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
+                                   ES_NOHIDESEL | ES_MULTILINE,
+                               0, 0, 0, 0, window, reinterpret_cast<HMENU>(kMainEditId),
+                               g_moduleInstance, nullptr);
+  SendMessageA(g_mainEdit, EM_LIMITTEXT, kDocumentLimit, 0);
+  InitFileDialogStruct(window);
+  g_findReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+  CreateInitialFont(g_mainEdit);
+}
+
+void OnCommand(WPARAM wParam) {
+  if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_ERRSPACE) {
+    MessageBoxA(g_mainWindow, wrenna::texts::kEditOutOfSpace, wrenna::texts::kEditOutOfSpaceCaption,
+                MB_ICONERROR);
+    return;
+  }
+  RunCommand(static_cast<int>(wParam));
+}
+
+// Closing: the edit font goes first, then the main window (with everything it owns), then the
+// counter window, which has no owner.
+void OnClose() {
+  DeleteEditFont();
+  DestroyWindow(g_mainWindow);
+  DestroyCounterWindow();
+}
+
+}  // namespace
+
+void RunCommand(int command) {
+  for (const CommandAction& action : kCommandTable) {
+    if (action.command == command) return action.run();
+  }
+}
+
+ATOM RegisterMainWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = MainWndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, wrenna::texts::kProgramName);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszMenuName = wrenna::texts::kProgramName;
+  wc.lpszClassName = wrenna::texts::kProgramName;
+  wc.hIconSm = LoadIconA(instance, wrenna::texts::kProgramName);
+  return RegisterClassExA(&wc);
+}
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(window);
+      return 0;
+    case WM_SIZE:
+      MoveWindow(g_mainEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      SetFocus(g_mainEdit);
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_COMMAND:
+      OnCommand(wParam);
+      return 0;
+  }
+  if (g_findReplaceMessage != 0 && message == g_findReplaceMessage) {
+    HandleFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lParam));
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}

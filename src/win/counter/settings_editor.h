@@ -1,0 +1,8 @@
+#pragma once
+// The settings editor window of class "CounterIni", which edits section CountData of COUNTER.INI.
+#include <windows.h>
+
+ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance);
+// Command 305: destroys an open editor, then creates and shows a new one owned by owner.
+int OpenCounterSettingsWindow(HWND owner);
+LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

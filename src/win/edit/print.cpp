@@ -1,0 +1,3 @@
+#include "win/edit/print.h"
+
+int PrintDocument(HINSTANCE, HWND, HWND, const char*) { return 1; }

@@ -1,0 +1,25 @@
+#include "support/app_fixture.h"
+
+void AppTest::SetUp() {
+  ASSERT_EQ(1, StartApplication(GetModuleHandleA(nullptr)));
+  PumpMessages();
+}
+
+void AppTest::TearDown() {
+  if (g_mainWindow != nullptr && IsWindow(g_mainWindow)) SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+  PumpMessages();
+}
+
+std::string AppTest::DocumentText() {
+  const int length = static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXTLENGTH, 0, 0));
+  std::string text(length + 1, '\0');
+  const int got = static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+  text.resize(got);
+  return text;
+}
+
+void AppTest::SetDocumentText(const std::string& bytes) {
+  SendMessageA(g_mainEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+}
+
+void AppTest::Command(int command) { SendMessageA(g_mainWindow, WM_COMMAND, command, 0); }
