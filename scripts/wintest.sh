@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the window tests (optionally a GoogleTest filter) under Wine on an Xvfb display of its
+# own, without CTest: scripts/wintest.sh 'MainWindowTest.*'. Builds the windows tree first.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
+cmake --preset windows -S "$root" -B "$WRENNA_BUILD/windows" >/dev/null || exit 1
+cmake --build "$WRENNA_BUILD/windows" -j "$(nproc)" --target wrenna_wintests >/dev/null || exit 1
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+trap 'wine_server_stop; xvfb_stop' EXIT
+xvfb_start
+wine_prefix_init
+wine_server_start
+wine "$WRENNA_BUILD/windows/wrenna_wintests.exe" ${1:+--gtest_filter="$1"}

@@ -1,0 +1,24 @@
+#pragma once
+// Shift_JIS (code page 932) character boundaries, as pure functions over bytes.
+//
+// A byte 0x81-0x9F or 0xE0-0xFC is a lead byte. A lead byte followed by a trail byte
+// (0x40-0x7E or 0x80-0xFC) forms one two-byte character; a lead byte followed by anything
+// else (CR, LF, NUL, the end of the text, another byte below 0x40, 0x7F or 0xFD-0xFF) is a
+// character of its own. Every other byte is a one-byte character. Since CR and LF are never
+// trail bytes, every line start is a character start.
+#include <cstddef>
+#include <cstdint>
+
+namespace wrenna::text {
+
+constexpr bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// Length (1 or 2) of the character that starts at pos; pos < length.
+size_t CharLengthAt(const char* bytes, size_t length, size_t pos);
+
+// The start of the character that holds pos, found by walking from from, a known character
+// start at or before pos (a line start will do). pos == length gives length.
+size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t pos);
+
+}  // namespace wrenna::text

@@ -1,0 +1,118 @@
+#pragma once
+// The text component's document: bytes, line-start index, selection and undo, free of the
+// platform. Every change goes through one insert path and one delete path (Insert, Erase),
+// which keep the line index and the undo history in step.
+//
+// Bytes are kept exactly as given (any value but NUL). CR LF, a lone CR and a lone LF each end
+// one line. Offsets are byte offsets; the selection's ends always lie on character starts
+// (see sjis.h).
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wrenna::text {
+
+// One change, as the undo history records it: at `offset`, `removed` gave way to `inserted`.
+struct Change {
+  size_t offset = 0;
+  std::string removed;
+  std::string inserted;
+};
+
+// How a change joins the history.
+enum class UndoMode {
+  kNewStep,      // a step of its own
+  kTyping,       // typed characters: a run of typing merges into one step
+  kForgetAll,    // not undoable: the change is made and the whole history is cleared
+};
+
+class TextBuffer {
+ public:
+  // limit: the most bytes the text may hold (an insertion is cut to fit; see Insert).
+  explicit TextBuffer(size_t limit = 30000);
+
+  // --- Text ---------------------------------------------------------------------------------
+  size_t Length() const;
+  // The whole text (contiguous; valid until the next change).
+  std::string_view Text() const;
+  // Bytes [from, from + count) copied into out; returns the count copied (clamped to the text).
+  size_t CopyRange(size_t from, size_t count, char* out) const;
+  // Replaces the whole text (bytes up to any NUL), cut to the limit; clears the history and
+  // the modified flag; selection at 0. Returns false when the text had to be cut.
+  bool SetText(std::string_view bytes);
+
+  size_t Limit() const;
+  // Sets the limit (0 means the largest the component allows). The text is not cut.
+  void SetLimit(size_t limit);
+
+  // --- Lines --------------------------------------------------------------------------------
+  // Number of lines, at least 1: the line ends plus one.
+  size_t LineCount() const;
+  // Offset of the first byte of a line; line < LineCount().
+  size_t LineStart(size_t line) const;
+  // Length of a line without its line end.
+  size_t LineLength(size_t line) const;
+  // The line that holds offset (offset == Length() gives the last line).
+  size_t LineOfOffset(size_t offset) const;
+
+  // --- Characters ---------------------------------------------------------------------------
+  // The character start at or before offset / the next character start after offset (a line
+  // end CR LF counts as one step), clamped to [0, Length()].
+  size_t SnapDown(size_t offset) const;
+  size_t NextCharStart(size_t offset) const;
+  size_t PrevCharStart(size_t offset) const;
+
+  // --- Selection ----------------------------------------------------------------------------
+  // anchor: the fixed end; caret: the moving end. Both on character starts, <= Length().
+  size_t Anchor() const { return anchor_; }
+  size_t Caret() const { return caret_; }
+  size_t SelectionStart() const;
+  size_t SelectionEnd() const;
+  bool HasSelection() const { return anchor_ != caret_; }
+  // Sets the selection; each end is clamped to the text and snapped outward to character
+  // starts (the lower end down, the higher end up).
+  void Select(size_t anchor, size_t caret);
+
+  // --- Changes ------------------------------------------------------------------------------
+  // Replaces the selection with bytes (up to any NUL), cut to fit the limit (never inside a
+  // two-byte character); the caret ends after the inserted bytes, nothing selected.
+  // Returns the number of bytes inserted; *cut (if given) tells whether bytes were dropped.
+  size_t ReplaceSelection(std::string_view bytes, UndoMode mode, bool* cut = nullptr);
+  // Deletes the selection, or with none the character before / after the caret.
+  void DeleteBackward();
+  void DeleteForward();
+
+  // --- Undo ---------------------------------------------------------------------------------
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Takes back / makes again one step; the selection covers the restored text. False when
+  // there is no step.
+  bool Undo();
+  bool Redo();
+  void ClearHistory();
+  // Ends a run of typing, so that the next typed character starts a new step.
+  void BreakTypingRun();
+
+  bool Modified() const { return modified_; }
+  void SetModified(bool modified) { modified_ = modified; }
+
+  // A counter that grows with every change of the text (for views that cache layout).
+  unsigned long long Revision() const { return revision_; }
+
+ private:
+  // The one insert path and the one delete path.
+  void Insert(size_t offset, std::string_view bytes);
+  void Erase(size_t offset, size_t count);
+
+  std::string bytes_;               // the text; never holds NUL
+  std::vector<size_t> lineStarts_;  // lineStarts_[0] == 0; one entry per line, ascending
+  size_t limit_;
+  size_t anchor_ = 0, caret_ = 0;   // on character starts, <= bytes_.size()
+  std::vector<Change> undo_, redo_;
+  bool typingRunOpen_ = false;      // the last undo step is a run of typing that may grow
+  bool modified_ = false;
+  unsigned long long revision_ = 0;
+};
+
+}  // namespace wrenna::text
