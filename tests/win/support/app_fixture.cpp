@@ -1,5 +1,7 @@
 #include "support/app_fixture.h"
 
+#include "win/text/text_view.h"
+
 void AppTest::SetUp() {
   ASSERT_EQ(1, StartApplication(GetModuleHandleA(nullptr)));
   PumpMessages();
@@ -8,6 +10,11 @@ void AppTest::SetUp() {
 void AppTest::TearDown() {
   if (g_mainWindow != nullptr && IsWindow(g_mainWindow)) SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
   PumpMessages();
+  // Lets several tests share one process (scripts/wintest.sh): the classes are registered anew.
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (const char* name : {"Wrenna", "Sorvaline", "CounterIni", kTextViewClassName}) UnregisterClassA(name, instance);
+  g_mainWindow = nullptr;
+  g_mainEdit = nullptr;
 }
 
 std::string AppTest::DocumentText() {
