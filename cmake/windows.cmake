@@ -42,12 +42,14 @@ target_compile_definitions(wrenna_wintests PRIVATE WRENNA_SOURCE_DIR="${PROJECT_
 # One process per test: every test starts with the program's process-wide state fresh.
 gtest_discover_tests(wrenna_wintests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 
+# Each file of bench/win is a benchmark program of its own (bench_NAME.exe), run under Wine by hand.
 file(GLOB WRENNA_WIN_BENCH CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/win/*.cpp)
-if(WRENNA_WIN_BENCH)
-  add_executable(wrenna_winbench ${WRENNA_WIN_BENCH} ${WRENNA_RESOURCES})
-  target_link_libraries(wrenna_winbench PRIVATE wrenna_win)
-  target_include_directories(wrenna_winbench PRIVATE ${PROJECT_SOURCE_DIR}/tests/win)
-endif()
+foreach(bench_source ${WRENNA_WIN_BENCH})
+  get_filename_component(bench_name ${bench_source} NAME_WE)
+  add_executable(bench_${bench_name} ${bench_source} ${WRENNA_RESOURCES})
+  target_link_libraries(bench_${bench_name} PRIVATE wrenna_win)
+  target_include_directories(bench_${bench_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/win)
+endforeach()
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wrenna_version.h.in ${CMAKE_BINARY_DIR}/generated/wrenna_version.h)
 set_source_files_properties(${WRENNA_RESOURCES} PROPERTIES
