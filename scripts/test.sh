@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the core's tests natively (ASan, UBSan), then the
-# window tests in-process under Wine on an Xvfb display of their own.
+# Builds everything and runs every test: the core's tests natively (ASan, UBSan), a short run of
+# every fuzz target, then the window tests in-process under Wine on an Xvfb display of their own.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -26,6 +26,9 @@ trap cleanup EXIT
 
 step "native tests"
 ctest --test-dir "$WRENNA_BUILD/native" --output-on-failure -j "$jobs" --timeout 300 || status=1
+
+step "fuzz targets, ${WRENNA_FUZZ_SECONDS:-30} s each"
+bash scripts/fuzz.sh "${WRENNA_FUZZ_SECONDS:-30}" || status=1
 
 step "window tests under Wine"
 xvfb_start
