@@ -1,0 +1,47 @@
+#pragma once
+// The byte search of find and replace, free of the platform.
+//
+// A search runs forward from a search offset, compares bytes exactly (case-sensitive) and takes
+// no account of two-byte characters: a hit may start on the second byte of one.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wrenna::edit {
+
+inline constexpr size_t kNoHit = static_cast<size_t>(-1);
+
+// The first occurrence of pattern in text that starts at or after offset, or kNoHit. An offset
+// outside the text (negative, or beyond its end) finds nothing. An empty pattern matches at the
+// offset itself.
+size_t FindForward(std::string_view text, long long offset, std::string_view pattern);
+
+// `ReplaceNext`'s rule: the next search begins right after the replace text put at hitStart,
+// whether or not the control took all of it.
+long long OffsetAfterReplace(size_t hitStart, size_t replaceLength);
+
+// How many leading bytes of insertion fit into room bytes without cutting a two-byte character
+// in half (the rule the text component applies to an insertion at its limit).
+size_t FitInsertion(std::string_view insertion, size_t room);
+
+// The outcome of replacing every occurrence from the search offset on, exactly as repeated
+// `ReplaceNext` calls on a text component limited to `limit` bytes leave it.
+struct ReplaceAllResult {
+  size_t replacements = 0;   // 0: nothing found; text and offset are unchanged then
+  std::string text;          // the whole text afterwards
+  // With replacements > 0: text before changedFrom is untouched (the first hit's start).
+  size_t changedFrom = 0;
+  size_t oldChangedTo = 0;   // old text from here on equals new text from newChangedTo on
+  size_t newChangedTo = 0;
+  size_t caret = 0;          // the empty selection after the last replacement
+  long long offset = 0;      // the search offset afterwards
+};
+
+// Replace All from offset: every non-empty-pattern occurrence at or after offset is replaced
+// left to right; each insertion is cut by FitInsertion to what the limit leaves room for, and the
+// offset still moves by the whole replace text. An empty pattern replaces nothing (it would never
+// end). One linear pass over the text.
+ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string_view pattern,
+                            std::string_view replacement, size_t limit);
+
+}  // namespace wrenna::edit
