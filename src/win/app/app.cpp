@@ -37,10 +37,12 @@ int StartApplication(HINSTANCE instance) {
 
 int RunMessageLoop() {
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    if (g_findDialog != nullptr && IsDialogMessageA(g_findDialog, &msg)) continue;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverLoopMessage(&msg);
   return static_cast<int>(msg.wParam);
+}
+
+void DeliverLoopMessage(MSG* msg) {
+  if (g_findDialog != nullptr && IsDialogMessageA(g_findDialog, msg)) return;
+  TranslateMessage(msg);
+  DispatchMessageA(msg);
 }

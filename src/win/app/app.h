@@ -18,3 +18,6 @@ int StartApplication(HINSTANCE instance);
 
 // Runs the one message loop until the quit message; returns its parameter.
 int RunMessageLoop();
+// One message of the loop: offered to the open Find or Replace dialog first (its keyboard
+// handling), otherwise translated and dispatched.
+void DeliverLoopMessage(MSG* msg);

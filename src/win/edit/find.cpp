@@ -1,8 +1,172 @@
 #include "win/edit/find.h"
 
-HWND g_findDialog = nullptr;
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
 
-void CommandFind() {}
-void CommandFindNext() {}
-void CommandReplace() {}
-void HandleFindReplaceMessage(FINDREPLACEA*) {}
+#include "core/app/texts.h"
+#include "core/edit/search.h"
+#include "win/app/app.h"
+#include "win/app/files.h"
+
+HWND g_findDialog = nullptr;
+char g_findText[kFindTextSize] = {};
+char g_replaceText[kFindTextSize] = {};
+int g_searchOffset = 0;
+
+namespace {
+
+FINDREPLACEA g_findRecord;     // the Find dialog's record; the dialog holds it while open
+FINDREPLACEA g_replaceRecord;  // the Replace dialog's record
+bool g_findDialogReplaces = false;  // which kind g_findDialog is, while it names a dialog
+
+// The hiding flags: no direction buttons, no match-case box, no whole-word box.
+constexpr DWORD kDialogFlags = FR_HIDEUPDOWN | FR_HIDEMATCHCASE | FR_HIDEWHOLEWORD;
+
+// Fills a dialog record afresh, field by field.
+void FillRecord(FINDREPLACEA& record, HWND owner, char* replaceWith, WORD replaceWithLength) {
+  record.lStructSize = sizeof record;
+  record.hwndOwner = owner;
+  record.hInstance = nullptr;
+  record.Flags = kDialogFlags;
+  record.lpstrFindWhat = g_findText;
+  record.lpstrReplaceWith = replaceWith;
+  record.wFindWhatLen = kFindTextSize;
+  record.wReplaceWithLen = replaceWithLength;
+  record.lCustData = 0;
+  record.lpfnHook = nullptr;
+  record.lpTemplateName = nullptr;
+}
+
+// A fresh copy of the whole text of edit, NUL-terminated; none when there is no memory.
+std::unique_ptr<char[]> TakeSnapshot(HWND edit, int* length) {
+  const int capacity = GetWindowTextLengthA(edit) + 1;
+  std::unique_ptr<char[]> snapshot(new (std::nothrow) char[capacity]);
+  if (!snapshot) return snapshot;
+  *length = GetWindowTextA(edit, snapshot.get(), capacity);
+  if (*length < 0) *length = 0;
+  return snapshot;
+}
+
+// The search offset becomes the end of the main edit control's selection.
+void TakeSearchOffsetFromSelection() {
+  DWORD selectionEnd = 0;
+  SendMessageA(g_mainEdit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
+  g_searchOffset = static_cast<int>(selectionEnd);
+}
+
+// Shows the dialog of the asked kind: an open one of that kind comes to the front; an open one
+// of the other kind is closed first, so that g_findDialog always names the only one.
+void ShowSearchDialog(bool replaces) {
+  if (g_findDialog != nullptr && IsWindow(g_findDialog)) {
+    if (g_findDialogReplaces == replaces) {
+      SetActiveWindow(g_findDialog);
+      return;
+    }
+    SendMessageA(g_findDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+  g_findDialogReplaces = replaces;
+  g_findDialog = replaces ? OpenReplaceDialog(g_mainWindow) : OpenFindDialog(g_mainWindow);
+}
+
+void ShowTextNotFound() { ShowNamedWarning(g_mainWindow, wrenna::texts::kTextNotFound, ""); }
+
+}  // namespace
+
+HWND OpenFindDialog(HWND owner) {
+  FillRecord(g_findRecord, owner, nullptr, 0);
+  return FindTextA(&g_findRecord);
+}
+
+HWND OpenReplaceDialog(HWND owner) {
+  FillRecord(g_replaceRecord, owner, g_replaceText, kFindTextSize);
+  return ReplaceTextA(&g_replaceRecord);
+}
+
+bool HasFindText() { return g_findText[0] != '\0'; }
+
+int SearchForward(HWND edit, int* offset, const FINDREPLACEA* record) {
+  int length = 0;
+  const std::unique_ptr<char[]> snapshot = TakeSnapshot(edit, &length);
+  if (!snapshot) return 0;
+  const std::string_view find = record->lpstrFindWhat;
+  const size_t start = wrenna::edit::FindForward(std::string_view(snapshot.get(), length), *offset, find);
+  if (start == wrenna::edit::kNoHit) return 0;
+  const size_t end = start + find.size();
+  *offset = static_cast<int>(end);
+  SendMessageA(edit, EM_SETSEL, start, end);
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+  return 1;
+}
+
+int FindNextFromOffset(HWND edit, int* offset) {
+  FINDREPLACEA record = {};
+  record.lpstrFindWhat = g_findText;
+  return SearchForward(edit, offset, &record);
+}
+
+int ReplaceNext(HWND edit, int* offset, const FINDREPLACEA* record) {
+  if (!SearchForward(edit, offset, record)) return 0;
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(record->lpstrReplaceWith));
+  const size_t start = static_cast<size_t>(*offset) - std::strlen(record->lpstrFindWhat);
+  *offset = static_cast<int>(wrenna::edit::OffsetAfterReplace(start, std::strlen(record->lpstrReplaceWith)));
+  return 1;
+}
+
+size_t ReplaceRemaining(HWND edit, int* offset, const FINDREPLACEA* record) {
+  try {
+    int length = 0;
+    const std::unique_ptr<char[]> snapshot = TakeSnapshot(edit, &length);
+    if (!snapshot) return 0;
+    const auto result = wrenna::edit::ReplaceAll(std::string_view(snapshot.get(), length), *offset,
+                                                 record->lpstrFindWhat, record->lpstrReplaceWith,
+                                                 kDocumentLimit);
+    if (result.replacements == 0) return 0;
+    // The changed stretch goes in as one replacement, without repainting on the way.
+    const std::string changed =
+        result.text.substr(result.changedFrom, result.newChangedTo - result.changedFrom);
+    SendMessageA(edit, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(edit, EM_SETSEL, result.changedFrom, result.oldChangedTo);
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(changed.c_str()));
+    SendMessageA(edit, EM_SETSEL, result.caret, result.caret);
+    SendMessageA(edit, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(edit, nullptr, TRUE);
+    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+    *offset = static_cast<int>(result.offset);
+    return result.replacements;
+  } catch (...) {
+    return 0;  // no working memory: nothing further is replaced
+  }
+}
+
+void CommandFind() {
+  TakeSearchOffsetFromSelection();
+  ShowSearchDialog(false);
+}
+
+void CommandFindNext() {
+  TakeSearchOffsetFromSelection();
+  if (HasFindText())
+    FindNextFromOffset(g_mainEdit, &g_searchOffset);
+  else
+    ShowSearchDialog(false);
+}
+
+void CommandReplace() {
+  TakeSearchOffsetFromSelection();
+  ShowSearchDialog(true);
+}
+
+void HandleFindReplaceMessage(FINDREPLACEA* record) {
+  const DWORD flags = record->Flags;
+  if (flags & FR_DIALOGTERM) g_findDialog = nullptr;
+  // An empty find text would match everywhere with length 0: the buttons do nothing with it.
+  if (record->lpstrFindWhat == nullptr || record->lpstrFindWhat[0] == '\0') return;
+  if ((flags & FR_FINDNEXT) && !SearchForward(g_mainEdit, &g_searchOffset, record)) ShowTextNotFound();
+  if ((flags & (FR_REPLACE | FR_REPLACEALL)) && !ReplaceNext(g_mainEdit, &g_searchOffset, record))
+    ShowTextNotFound();
+  // The rest of Replace All: what calling ReplaceNext until it finds nothing would do; no box.
+  if (flags & FR_REPLACEALL) ReplaceRemaining(g_mainEdit, &g_searchOffset, record);
+}

@@ -3,7 +3,12 @@
 #include <windows.h>
 #include <commdlg.h>
 
-extern HWND g_findDialog;  // the open Find or Replace dialog, or none
+inline constexpr int kFindTextSize = 256;  // find and replace text buffers, NUL included
+
+extern HWND g_findDialog;                   // the open Find or Replace dialog, or none
+extern char g_findText[kFindTextSize];      // shared by both dialogs and command 240
+extern char g_replaceText[kFindTextSize];   // the Replace dialog's replace text
+extern int g_searchOffset;                  // byte offset where the next search begins
 
 // Commands 230 (find), 240 (find next) and 250 (replace).
 void CommandFind();
@@ -11,3 +16,20 @@ void CommandFindNext();
 void CommandReplace();
 // The find/replace message from a dialog, its record at lParam.
 void HandleFindReplaceMessage(FINDREPLACEA* record);
+
+// Opens the modeless Find / Replace dialog owned by owner; its handle, or none on failure.
+HWND OpenFindDialog(HWND owner);
+HWND OpenReplaceDialog(HWND owner);
+// True when the find text is not empty.
+bool HasFindText();
+// Selects the first occurrence of record->lpstrFindWhat at or after *offset in edit's text and
+// moves *offset behind it: 1, or 0 when there is none (nothing changes then).
+int SearchForward(HWND edit, int* offset, const FINDREPLACEA* record);
+// SearchForward with the find text.
+int FindNextFromOffset(HWND edit, int* offset);
+// Replaces the next occurrence with record->lpstrReplaceWith (not undoable) and puts *offset
+// right after the replace text: 1, or 0 when there is none.
+int ReplaceNext(HWND edit, int* offset, const FINDREPLACEA* record);
+// Replaces every further occurrence, as calling ReplaceNext until it returns 0 would, in one
+// not-undoable change of the control; returns the number of replacements.
+size_t ReplaceRemaining(HWND edit, int* offset, const FINDREPLACEA* record);

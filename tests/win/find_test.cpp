@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "support/app_fixture.h"
+#include "win/app/commands.h"
+#include "win/edit/find.h"
+
+namespace {
+
+class FindTest : public AppTest {
+ protected:
+  void TearDown() override {
+    AppTest::TearDown();
+    // The next test in this process starts from the program's first state.
+    g_findDialog = nullptr;
+    g_findText[0] = g_replaceText[0] = '\0';
+    g_searchOffset = 0;
+  }
+
+  // Runs a command that opens a Find or Replace dialog and keeps the dialog open.
+  HWND OpenDialog(int command) {
+    modal.Then(ModalCatcher::Keep());
+    Command(command);
+    PumpMessages();
+    searchDialogs_.insert(g_findDialog);
+    return g_findDialog;
+  }
+  static void Type(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
+  static void Press(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  static void Select(int start, int end) { SendMessageA(g_mainEdit, EM_SETSEL, start, end); }
+  static std::pair<int, int> Selection() {
+    DWORD start = 0, end = 0;
+    SendMessageA(g_mainEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(start), static_cast<int>(end)};
+  }
+  size_t NotFoundBoxes() const {
+    size_t count = 0;
+    for (const DialogSeen& box : modal.MessageBoxes()) {
+      if (searchDialogs_.count(box.window)) continue;  // its labels look like a box's text
+      EXPECT_EQ("Text not found!", box.text);
+      EXPECT_EQ("Wrenna", box.caption);
+      EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), box.icon);
+      EXPECT_EQ(g_mainWindow, box.owner);
+      ++count;
+    }
+    return count;
+  }
+
+ private:
+  std::set<HWND> searchDialogs_;
+};
+
+using Range = std::pair<int, int>;
+
+TEST_F(FindTest, FindNextSelectsEachHitThenReportsNotFound) {
+  SetDocumentText("abc abc");
+  Select(0, 0);
+  HWND dialog = OpenDialog(kCmdFind);
+  ASSERT_NE(nullptr, dialog);
+  Type(dialog, edt1, "abc");
+
+  Press(dialog, IDOK);
+  EXPECT_EQ(Range(0, 3), Selection());
+  Press(dialog, IDOK);
+  EXPECT_EQ(Range(4, 7), Selection());
+  EXPECT_EQ(0u, NotFoundBoxes());
+  Press(dialog, IDOK);
+  EXPECT_EQ(1u, NotFoundBoxes());
+  EXPECT_EQ(Range(4, 7), Selection());
+  Press(dialog, IDOK);
+  EXPECT_EQ(2u, NotFoundBoxes());
+  EXPECT_STREQ("abc", g_findText);
+
+  // Case counts: ABC is not abc.
+  SetDocumentText("ABC");
+  Select(0, 0);
+  Command(kCmdFind);  // the open dialog comes to the front; the offset comes from the caret
+  EXPECT_EQ(dialog, g_findDialog);
+  Press(dialog, IDOK);
+  EXPECT_EQ(3u, NotFoundBoxes());
+}
+
+TEST_F(FindTest, ClosingTheDialogForgetsItsHandle) {
+  HWND dialog = OpenDialog(kCmdFind);
+  ASSERT_NE(nullptr, dialog);
+  Type(dialog, edt1, "abc");
+  Press(dialog, IDCANCEL);
+  PumpMessages();
+  EXPECT_EQ(nullptr, g_findDialog);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(0u, NotFoundBoxes());
+}
+
+TEST_F(FindTest, ReplaceReplacesTheHitAfterTheSelectedOneAndReplaceAllTheRest) {
+  SetDocumentText("abc abc abc abc");
+  Select(0, 0);
+  HWND dialog = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, dialog);
+  Type(dialog, edt1, "abc");
+  Type(dialog, edt2, "x");
+
+  Press(dialog, IDOK);  // Find Next selects the first one
+  EXPECT_EQ(Range(0, 3), Selection());
+  Press(dialog, psh1);  // Replace: the next one goes, unseen; the selected one stays
+  EXPECT_EQ("abc x abc abc", DocumentText());
+  Press(dialog, psh2);  // Replace All: every one after it
+  EXPECT_EQ("abc x x x", DocumentText());
+  EXPECT_EQ(Range(9, 9), Selection());
+  EXPECT_EQ(9, g_searchOffset);
+  EXPECT_EQ(0u, NotFoundBoxes());
+
+  Press(dialog, psh2);  // nothing left after the offset: one box, no change
+  EXPECT_EQ(1u, NotFoundBoxes());
+  EXPECT_EQ("abc x x x", DocumentText());
+  Command(kCmdUndo);    // replacements are not undoable
+  EXPECT_EQ("abc x x x", DocumentText());
+}
+
+TEST_F(FindTest, ReplaceAllCases) {
+  struct Case {
+    const char* text;
+    int caret;
+    const char* find;
+    const char* replace;
+    const char* after;
+    size_t boxes;
+  } cases[] = {
+      {"abcabc", 0, "abc", "x", "xx", 0},
+      {"aaa", 0, "a", "aa", "aaaaaa", 0},
+      {"a-b-c", 0, "-", "", "abc", 0},
+      {"ab ab ab", 3, "ab", "X", "ab X X", 0},
+      {"ab ab", 5, "ab", "X", "ab ab", 1},
+  };
+  HWND dialog = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, dialog);
+  for (const Case& c : cases) {
+    modal.Clear();
+    SetDocumentText(c.text);
+    Select(c.caret, c.caret);
+    Command(kCmdReplace);  // takes the offset from the caret; the dialog stays the same
+    ASSERT_EQ(dialog, g_findDialog);
+    Type(dialog, edt1, c.find);
+    Type(dialog, edt2, c.replace);
+    Press(dialog, psh2);
+    EXPECT_EQ(c.after, DocumentText()) << c.text;
+    EXPECT_EQ(c.boxes, NotFoundBoxes()) << c.text;
+  }
+}
+
+TEST_F(FindTest, ReplaceAllAtTheLimitCutsTheInsertion) {
+  const std::string filler(kDocumentLimit - 2, '.');
+  SetDocumentText(filler + "ab");
+  Select(0, 0);
+  HWND dialog = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, dialog);
+  Type(dialog, edt1, "a");
+  Type(dialog, edt2, "xyz");
+  Press(dialog, psh2);
+  EXPECT_EQ(filler + "xb", DocumentText());
+  EXPECT_EQ(kDocumentLimit + 1, g_searchOffset);  // moved by the whole replace text
+}
+
+TEST_F(FindTest, EmptyFindTextDoesNothing) {
+  SetDocumentText("abc");
+  Select(1, 1);
+  HWND dialog = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, dialog);
+  Type(dialog, edt2, "x");
+  // The dialog keeps its buttons disabled for an empty text; a message that comes anyway does nothing.
+  FINDREPLACEA record = {};
+  record.lpstrFindWhat = g_findText;
+  record.lpstrReplaceWith = g_replaceText;
+  for (DWORD flags : {FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL}) {
+    record.Flags = flags;
+    SendMessageA(g_mainWindow, g_findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));
+  }
+  EXPECT_EQ("abc", DocumentText());
+  EXPECT_EQ(Range(1, 1), Selection());
+  EXPECT_EQ(0u, NotFoundBoxes());
+}
+
+TEST_F(FindTest, FindNextCommandContinuesBehindTheHit) {
+  SetDocumentText("abc abc");
+  Select(0, 0);
+  HWND dialog = OpenDialog(kCmdFindNext);  // no find text yet: the Find dialog opens, nothing is searched
+  ASSERT_NE(nullptr, dialog);
+  EXPECT_EQ(nullptr, GetDlgItem(dialog, edt2));
+  EXPECT_EQ(Range(0, 0), Selection());
+  Press(dialog, IDCANCEL);
+  ASSERT_EQ(nullptr, g_findDialog);
+
+  std::strcpy(g_findText, "abc");
+  Command(kCmdFindNext);
+  EXPECT_EQ(Range(0, 3), Selection());
+  Command(kCmdFindNext);
+  EXPECT_EQ(Range(4, 7), Selection());
+  Command(kCmdFindNext);  // nothing further: no box, the selection stays
+  EXPECT_EQ(Range(4, 7), Selection());
+  EXPECT_EQ(0u, NotFoundBoxes());
+  Select(0, 0);
+  Command(kCmdFindNext);  // from the caret again
+  EXPECT_EQ(Range(0, 3), Selection());
+}
+
+TEST_F(FindTest, OnlyOneDialogIsOpenAtATime) {
+  HWND find = OpenDialog(kCmdFind);
+  ASSERT_NE(nullptr, find);
+  Command(kCmdFind);
+  EXPECT_EQ(find, g_findDialog);
+  HWND replace = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, replace);
+  EXPECT_NE(find, replace);
+  EXPECT_FALSE(IsWindow(find));
+  EXPECT_NE(nullptr, GetDlgItem(replace, edt2));
+  HWND findAgain = OpenDialog(kCmdFind);
+  EXPECT_FALSE(IsWindow(replace));
+  EXPECT_EQ(nullptr, GetDlgItem(findAgain, edt2));
+}
+
+TEST_F(FindTest, TabMovesBetweenTheDialogsControlsThroughTheLoop) {
+  HWND dialog = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, dialog);
+  HWND findEdit = GetDlgItem(dialog, edt1);
+  SetActiveWindow(dialog);
+  SetFocus(findEdit);
+  ASSERT_EQ(findEdit, GetFocus());
+  PostMessageA(findEdit, WM_KEYDOWN, VK_TAB, 0);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DeliverLoopMessage(&msg);
+  EXPECT_EQ(GetDlgItem(dialog, edt2), GetFocus());  // the replace text box comes next
+}
+
+}  // namespace
