@@ -1,0 +1,68 @@
+#pragma once
+// The manuscript count: how many manuscript lines a text fills on a grid of cells per line, with
+// the characters of the kinsoku set hanging at the end of a full line; and the report text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace wrenna::counter {
+
+struct ManuscriptCount {
+  int64_t lines = 0;       // manuscript lines
+  int64_t characters = 0;  // characters, hanging ones included
+  int katakana = 0;        // 1 once a half-width katakana byte was counted as a character
+  int winBreaks = 0;       // 1 when CR LF occurs
+  int macBreaks = 0;       // 1 when a CR not followed by LF occurs (also beside CR LF)
+  int unixBreaks = 0;      // 1 when an LF not after a CR occurs
+};
+
+// The grid size the count and the report use: the setting, or 20 when it is below 1.
+constexpr int32_t EffectiveGridSize(int32_t setting) { return setting >= 1 ? setting : 20; }
+
+// A count that takes the text in pieces of any size; no allocation. The first NUL byte is the
+// terminator: it ends the text, and bytes after it are not looked at.
+class ManuscriptCounter {
+ public:
+  // cellsPerLine below 1 counts as 20; kinsokuSet is NUL-terminated (empty: nothing hangs).
+  ManuscriptCounter(int32_t cellsPerLine, const char* kinsokuSet);
+
+  // Counts the next length bytes of the text (up to a NUL among them).
+  void Feed(const char* bytes, size_t length);
+  // Ends the text as its terminator would and returns the count. Later calls return it again.
+  ManuscriptCount Finish();
+
+ private:
+  void Scan(const uint8_t* p, const uint8_t* end);
+  // The one byte held back at a full line until its follower is known (0: the terminator).
+  void ResolveHeld(uint8_t follower);
+  bool Hangs(uint8_t byte, uint8_t follower) const;
+  void Terminate();
+
+  int32_t cells_;          // cells per line, >= 1
+  int32_t column_ = 0;     // line cells mod cells per line
+  int64_t fullRows_ = 0;   // line cells div cells per line; line cells = fullRows_ * cells_ + column_
+  int64_t lines_ = 0;      // manuscript lines of the finished source lines
+  int64_t characters_ = 0; // characters of the finished source lines and every hanging one
+  int64_t crLfCount_ = 0;  // LF bytes right after a CR
+  int64_t crCount_ = 0;    // CR bytes
+  uint32_t pendingCr_ = 0; // 1 while the byte examined last was a CR
+  uint32_t skipNext_ = 0;  // 1 when the next byte is the second byte of a character
+  uint32_t classSeen_ = 0; // the byte classes of every counted byte, or-ed (half-width katakana)
+  bool bareLf_ = false;
+  bool held_ = false;      // heldByte_ waits for its follower before the kinsoku test
+  uint8_t heldByte_ = 0;
+  bool terminated_ = false;
+  uint64_t singles_[256 / 64] = {};        // bytes that occur in the kinsoku set
+  uint64_t pairs_[256 * 256 / 64] = {};    // byte pairs that occur in it, first byte * 256 + second
+};
+
+// `CountManuscript`: the count of the text (its first length bytes, up to a NUL).
+ManuscriptCount CountManuscript(const char* text, size_t length, int32_t cellsPerLine,
+                                const char* kinsokuSet);
+
+// `ComposeManuscriptReport`: the report text (code page 932, CR LF) for the settings and a count.
+// Grid sizes below 1 are shown and used as 20.
+std::string ComposeManuscriptReport(int32_t cellsPerLine, int32_t linesPerSheet,
+                                    const char* kinsokuSet, const ManuscriptCount& count);
+
+}  // namespace wrenna::counter
