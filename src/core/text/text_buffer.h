@@ -32,6 +32,9 @@ class TextBuffer {
   // limit: the most bytes the text may hold (an insertion is cut to fit; see Insert).
   explicit TextBuffer(size_t limit = 30000);
 
+  // The limit SetLimit(0) stands for.
+  static constexpr size_t kLargestLimit = 0x7FFFFFFE;
+
   // --- Text ---------------------------------------------------------------------------------
   size_t Length() const;
   // The whole text (contiguous; valid until the next change).
@@ -101,15 +104,30 @@ class TextBuffer {
   unsigned long long Revision() const { return revision_; }
 
  private:
-  // The one insert path and the one delete path.
+  // The one insert path and the one delete path. While a step is being recorded they also
+  // append what they insert or remove to the newest undo step.
   void Insert(size_t offset, std::string_view bytes);
   void Erase(size_t offset, size_t count);
 
+  // Replaces [from, to) with bytes as one change joining the history as mode says.
+  void ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode);
+  // Whether offset p (1 <= p <= Length()) starts a line, judged from the bytes around it.
+  bool StartsLineAt(size_t p) const;
+  // Brings the line index up to date after a change: the entries at old offsets [lo, oldHigh]
+  // go, those above move by newHigh - oldHigh, and new offsets [lo, newHigh] are judged afresh.
+  void ReindexLines(size_t lo, size_t oldHigh, size_t newHigh);
+  // The character start at or after offset.
+  size_t SnapUp(size_t offset) const;
+  // Takes the newest step of from back (undoing) or makes it again, selects the text it
+  // restores and moves the step onto to. False when from is empty.
+  bool MoveStep(std::vector<Change>& from, std::vector<Change>& to, bool undoing);
+
   std::string bytes_;               // the text; never holds NUL
   std::vector<size_t> lineStarts_;  // lineStarts_[0] == 0; one entry per line, ascending
-  size_t limit_;
+  size_t limit_;                    // 1 <= limit_ <= kLargestLimit
   size_t anchor_ = 0, caret_ = 0;   // on character starts, <= bytes_.size()
   std::vector<Change> undo_, redo_;
+  bool recording_ = false;          // Insert/Erase extend undo_.back() (which is then non-empty)
   bool typingRunOpen_ = false;      // the last undo step is a run of typing that may grow
   bool modified_ = false;
   unsigned long long revision_ = 0;

@@ -1,0 +1,24 @@
+#include "core/text/sjis.h"
+
+namespace wrenna::text {
+
+size_t CharLengthAt(const char* bytes, size_t length, size_t pos) {
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  return (IsLeadByte(b[pos]) && pos + 1 < length && IsTrailByte(b[pos + 1])) ? 2 : 1;
+}
+
+size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t pos) {
+  if (pos >= length) return length;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  // A byte that cannot lead ends whatever character holds it, so the byte after it starts a
+  // character: only the run of lead-range bytes just before pos needs walking.
+  size_t start = pos;
+  while (start > from && IsLeadByte(b[start - 1])) --start;
+  for (;;) {
+    const size_t next = start + CharLengthAt(bytes, length, start);
+    if (next > pos) return start;
+    start = next;
+  }
+}
+
+}  // namespace wrenna::text

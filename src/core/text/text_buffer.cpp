@@ -1,0 +1,290 @@
+#include "core/text/text_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "core/text/sjis.h"
+
+namespace wrenna::text {
+namespace {
+
+// The number of CR and LF bytes in bytes: a bound on the line starts an insertion can add.
+size_t CountLineEndBytes(std::string_view bytes) {
+  return static_cast<size_t>(std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }));
+}
+
+// Makes room for at least wanted elements, growing geometrically so that repeated small
+// changes do not reallocate every time.
+template <typename Container>
+void Grow(Container& container, size_t wanted) {
+  if (container.capacity() < wanted) container.reserve(std::max(wanted, container.capacity() * 2));
+}
+
+// The longest prefix of bytes, at most room bytes, that ends on a character boundary of
+// bytes itself and does not split a CR LF pair.
+size_t FitPrefix(std::string_view bytes, size_t room) {
+  if (bytes.size() <= room) return bytes.size();
+  size_t end = 0;
+  for (;;) {
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    const size_t step = crlf ? 2 : CharLengthAt(bytes.data(), bytes.size(), end);
+    if (end + step > room) return end;
+    end += step;
+  }
+}
+
+// Bytes up to the first NUL.
+std::string_view BeforeNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
+
+// bytes itself, or when it points into text (which a change may move), a copy of it in own.
+std::string_view Detached(std::string_view bytes, const std::string& text, std::string& own) {
+  const std::less_equal<const char*> atOrBefore;
+  if (atOrBefore(text.data(), bytes.data()) && atOrBefore(bytes.data(), text.data() + text.size()) && !bytes.empty()) {
+    own.assign(bytes);
+    return own;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TextBuffer::TextBuffer(size_t limit) : lineStarts_{0} { SetLimit(limit); }
+
+size_t TextBuffer::Length() const { return bytes_.size(); }
+
+std::string_view TextBuffer::Text() const { return bytes_; }
+
+size_t TextBuffer::CopyRange(size_t from, size_t count, char* out) const {
+  if (from >= bytes_.size()) return 0;
+  const size_t copied = std::min(count, bytes_.size() - from);
+  std::memcpy(out, bytes_.data() + from, copied);
+  return copied;
+}
+
+bool TextBuffer::SetText(std::string_view bytes) {
+  std::string own;
+  bytes = Detached(BeforeNul(bytes), bytes_, own);
+  const std::string_view kept = bytes.substr(0, FitPrefix(bytes, limit_));
+  // Reserve first, so that a failed allocation leaves the old text in place.
+  Grow(bytes_, kept.size());
+  Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(kept) + 1);
+  recording_ = false;
+  Erase(0, bytes_.size());
+  Insert(0, kept);
+  ClearHistory();
+  modified_ = false;
+  anchor_ = caret_ = 0;
+  return kept.size() == bytes.size();
+}
+
+size_t TextBuffer::Limit() const { return limit_; }
+
+void TextBuffer::SetLimit(size_t limit) { limit_ = (limit == 0 || limit > kLargestLimit) ? kLargestLimit : limit; }
+
+// --- Lines -------------------------------------------------------------------------------------
+
+size_t TextBuffer::LineCount() const { return lineStarts_.size(); }
+
+size_t TextBuffer::LineStart(size_t line) const {
+  return line < lineStarts_.size() ? lineStarts_[line] : bytes_.size();
+}
+
+size_t TextBuffer::LineLength(size_t line) const {
+  if (line >= lineStarts_.size()) return 0;
+  const size_t start = lineStarts_[line];
+  if (line + 1 == lineStarts_.size()) return bytes_.size() - start;
+  const size_t next = lineStarts_[line + 1];
+  const bool crlf = bytes_[next - 1] == '\n' && next >= start + 2 && bytes_[next - 2] == '\r';
+  return next - start - (crlf ? 2 : 1);
+}
+
+size_t TextBuffer::LineOfOffset(size_t offset) const {
+  return static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin()) - 1;
+}
+
+bool TextBuffer::StartsLineAt(size_t p) const {
+  const char before = bytes_[p - 1];
+  if (before == '\n') return true;
+  return before == '\r' && (p == bytes_.size() || bytes_[p] != '\n');
+}
+
+void TextBuffer::ReindexLines(size_t lo, size_t oldHigh, size_t newHigh) {
+  const auto first = std::lower_bound(lineStarts_.begin() + 1, lineStarts_.end(), lo);
+  const auto last = std::upper_bound(first, lineStarts_.end(), oldHigh);
+  for (auto it = last; it != lineStarts_.end(); ++it) *it = *it - oldHigh + newHigh;
+  size_t fresh = 0;
+  for (size_t p = lo; p <= newHigh; ++p) fresh += StartsLineAt(p);
+  const size_t at = static_cast<size_t>(first - lineStarts_.begin());
+  const size_t gone = static_cast<size_t>(last - first);
+  // Within the capacity reserved by the caller: neither call allocates.
+  if (fresh > gone) lineStarts_.insert(lineStarts_.begin() + at + gone, fresh - gone, 0);
+  if (fresh < gone) lineStarts_.erase(lineStarts_.begin() + at + fresh, lineStarts_.begin() + at + gone);
+  size_t slot = at;
+  for (size_t p = lo; p <= newHigh; ++p)
+    if (StartsLineAt(p)) lineStarts_[slot++] = p;
+}
+
+// --- Characters --------------------------------------------------------------------------------
+
+size_t TextBuffer::SnapDown(size_t offset) const {
+  return CharStartAtOrBefore(bytes_.data(), bytes_.size(), 0, offset);
+}
+
+size_t TextBuffer::SnapUp(size_t offset) const {
+  const size_t start = SnapDown(offset);
+  return start >= offset ? start : start + CharLengthAt(bytes_.data(), bytes_.size(), start);
+}
+
+size_t TextBuffer::NextCharStart(size_t offset) const {
+  if (offset >= bytes_.size()) return bytes_.size();
+  const size_t start = SnapDown(offset);
+  if (bytes_[start] == '\r' && start + 1 < bytes_.size() && bytes_[start + 1] == '\n') return start + 2;
+  return start + CharLengthAt(bytes_.data(), bytes_.size(), start);
+}
+
+size_t TextBuffer::PrevCharStart(size_t offset) const {
+  offset = std::min(offset, bytes_.size());
+  if (offset == 0) return 0;
+  const size_t start = SnapDown(offset);
+  if (start < offset) return start;
+  if (offset >= 2 && bytes_[offset - 1] == '\n' && bytes_[offset - 2] == '\r') return offset - 2;
+  return SnapDown(offset - 1);
+}
+
+// --- Selection ---------------------------------------------------------------------------------
+
+size_t TextBuffer::SelectionStart() const { return std::min(anchor_, caret_); }
+
+size_t TextBuffer::SelectionEnd() const { return std::max(anchor_, caret_); }
+
+void TextBuffer::Select(size_t anchor, size_t caret) {
+  anchor = std::min(anchor, bytes_.size());
+  caret = std::min(caret, bytes_.size());
+  if (anchor == caret) {
+    anchor = caret = SnapDown(caret);
+  } else if (anchor < caret) {
+    anchor = SnapDown(anchor);
+    caret = SnapUp(caret);
+  } else {
+    anchor = SnapUp(anchor);
+    caret = SnapDown(caret);
+  }
+  if (anchor != anchor_ || caret != caret_) typingRunOpen_ = false;
+  anchor_ = anchor;
+  caret_ = caret;
+}
+
+// --- Changes -----------------------------------------------------------------------------------
+
+size_t TextBuffer::ReplaceSelection(std::string_view bytes, UndoMode mode, bool* cut) {
+  std::string own;
+  bytes = Detached(BeforeNul(bytes), bytes_, own);
+  const size_t from = SelectionStart(), to = SelectionEnd();
+  const size_t kept = bytes_.size() - (to - from);
+  const size_t inserted = FitPrefix(bytes, limit_ > kept ? limit_ - kept : 0);
+  if (cut) *cut = inserted < bytes.size();
+  if (from == to && inserted == 0) return 0;
+  ReplaceRange(from, to, bytes.substr(0, inserted), mode);
+  anchor_ = caret_ = SnapUp(from + inserted);
+  return inserted;
+}
+
+void TextBuffer::DeleteBackward() {
+  size_t from = SelectionStart(), to = SelectionEnd();
+  if (from == to) from = PrevCharStart(caret_);
+  if (from == to) return;
+  ReplaceRange(from, to, {}, UndoMode::kNewStep);
+  anchor_ = caret_ = SnapDown(from);
+}
+
+void TextBuffer::DeleteForward() {
+  size_t from = SelectionStart(), to = SelectionEnd();
+  if (from == to) to = NextCharStart(caret_);
+  if (from == to) return;
+  ReplaceRange(from, to, {}, UndoMode::kNewStep);
+  anchor_ = caret_ = SnapDown(from);
+}
+
+void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode) {
+  // Every allocation happens before the text changes, so a failure leaves all as it was.
+  Grow(bytes_, bytes_.size() - (to - from) + bytes.size());
+  Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
+  redo_.clear();
+  typingRunOpen_ = typingRunOpen_ && mode == UndoMode::kTyping;
+  if (mode != UndoMode::kForgetAll) {
+    const bool extendsRun = typingRunOpen_ && from == to && !undo_.empty() &&
+                            undo_.back().offset + undo_.back().inserted.size() == from;
+    if (!extendsRun) undo_.push_back(Change{from, {}, {}});
+    Grow(undo_.back().removed, undo_.back().removed.size() + (to - from));
+    Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
+    recording_ = true;
+    typingRunOpen_ = mode == UndoMode::kTyping;
+  }
+  Erase(from, to - from);
+  Insert(from, bytes);
+  recording_ = false;
+  if (mode == UndoMode::kForgetAll) ClearHistory();
+}
+
+void TextBuffer::Insert(size_t offset, std::string_view bytes) {
+  if (bytes.empty()) return;
+  Grow(bytes_, bytes_.size() + bytes.size());
+  Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
+  if (recording_) Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
+  bytes_.insert(offset, bytes.data(), bytes.size());
+  if (recording_) undo_.back().inserted.append(bytes);
+  ReindexLines(std::max<size_t>(offset, 1), offset, offset + bytes.size());
+  modified_ = true;
+  ++revision_;
+}
+
+void TextBuffer::Erase(size_t offset, size_t count) {
+  if (count == 0) return;
+  if (recording_) {
+    Grow(undo_.back().removed, undo_.back().removed.size() + count);
+    undo_.back().removed.append(bytes_, offset, count);
+  }
+  bytes_.erase(offset, count);
+  // An erase never adds more line starts than it removes, so this does not allocate.
+  ReindexLines(std::max<size_t>(offset, 1), offset + count, offset);
+  modified_ = true;
+  ++revision_;
+}
+
+// --- Undo --------------------------------------------------------------------------------------
+
+bool TextBuffer::CanUndo() const { return !undo_.empty(); }
+
+bool TextBuffer::CanRedo() const { return !redo_.empty(); }
+
+bool TextBuffer::Undo() { return MoveStep(undo_, redo_, true); }
+
+bool TextBuffer::Redo() { return MoveStep(redo_, undo_, false); }
+
+bool TextBuffer::MoveStep(std::vector<Change>& from, std::vector<Change>& to, bool undoing) {
+  if (from.empty()) return false;
+  Change& step = from.back();
+  const std::string& gone = undoing ? step.inserted : step.removed;
+  const std::string& back = undoing ? step.removed : step.inserted;
+  Grow(to, to.size() + 1);
+  Grow(bytes_, bytes_.size() - gone.size() + back.size());
+  Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(back) + 1);
+  Erase(step.offset, gone.size());
+  Insert(step.offset, back);
+  Select(step.offset, step.offset + back.size());
+  typingRunOpen_ = false;
+  to.push_back(std::move(step));
+  from.pop_back();
+  return true;
+}
+
+void TextBuffer::ClearHistory() {
+  undo_.clear();
+  redo_.clear();
+  typingRunOpen_ = false;
+}
+
+void TextBuffer::BreakTypingRun() { typingRunOpen_ = false; }
+
+}  // namespace wrenna::text
