@@ -209,7 +209,13 @@ class ModelRun {
     ASSERT_EQ(buffer_.Length(), text.size());
     const std::vector<size_t> starts = LineStarts(text);
     ASSERT_EQ(buffer_.LineCount(), starts.size());
-    for (size_t line = 0; line < starts.size(); ++line) ASSERT_EQ(buffer_.LineStart(line), starts[line]) << line;
+    for (size_t line = 0; line < starts.size(); ++line) {
+      ASSERT_EQ(buffer_.LineStart(line), starts[line]) << line;
+      size_t end = line + 1 < starts.size() ? starts[line + 1] : text.size();
+      if (end > starts[line] && text[end - 1] == '\n') --end;
+      if (end > starts[line] && text[end - 1] == '\r' && line + 1 < starts.size()) --end;
+      ASSERT_EQ(buffer_.LineLength(line), end - starts[line]) << line;
+    }
     size_t line = 0;
     for (size_t offset = 0; offset <= text.size(); ++offset) {
       while (line + 1 < starts.size() && starts[line + 1] <= offset) ++line;
@@ -222,11 +228,18 @@ class ModelRun {
     ASSERT_EQ(buffer_.Caret(), model_.caret);
     ASSERT_EQ(buffer_.CanUndo(), !model_.undo.empty());
     ASSERT_EQ(buffer_.CanRedo(), !model_.redo.empty());
+    if (text != lastText_) {
+      ASSERT_GT(buffer_.Revision(), lastRevision_);
+    }
+    lastText_ = text;
+    lastRevision_ = buffer_.Revision();
   }
 
   std::mt19937 rng_;
   TextBuffer buffer_;
   Model model_;
+  std::string lastText_;
+  unsigned long long lastRevision_ = 0;
 };
 
 TEST(TextBufferModel, RandomOperationsMatchPlainString) {

@@ -112,17 +112,18 @@ bool TextBuffer::StartsLineAt(size_t p) const {
 void TextBuffer::ReindexLines(size_t lo, size_t oldHigh, size_t newHigh) {
   const auto first = std::lower_bound(lineStarts_.begin() + 1, lineStarts_.end(), lo);
   const auto last = std::upper_bound(first, lineStarts_.end(), oldHigh);
-  for (auto it = last; it != lineStarts_.end(); ++it) *it = *it - oldHigh + newHigh;
-  size_t fresh = 0;
-  for (size_t p = lo; p <= newHigh; ++p) fresh += StartsLineAt(p);
   const size_t at = static_cast<size_t>(first - lineStarts_.begin());
-  const size_t gone = static_cast<size_t>(last - first);
-  // Within the capacity reserved by the caller: neither call allocates.
-  if (fresh > gone) lineStarts_.insert(lineStarts_.begin() + at + gone, fresh - gone, 0);
-  if (fresh < gone) lineStarts_.erase(lineStarts_.begin() + at + fresh, lineStarts_.begin() + at + gone);
-  size_t slot = at;
-  for (size_t p = lo; p <= newHigh; ++p)
-    if (StartsLineAt(p)) lineStarts_[slot++] = p;
+  lineStarts_.erase(first, last);
+  for (auto it = lineStarts_.begin() + at; it != lineStarts_.end(); ++it) *it = *it - oldHigh + newHigh;
+  // The fresh entries go to the end (within the capacity reserved by the caller, so nothing
+  // allocates here) and are then rotated into place.
+  const size_t tail = lineStarts_.size();
+  const char* text = bytes_.data();
+  for (size_t p = lo; p <= newHigh; ++p) {
+    const char before = text[p - 1];
+    if ((before == '\n' || before == '\r') && StartsLineAt(p)) lineStarts_.push_back(p);
+  }
+  std::rotate(lineStarts_.begin() + at, lineStarts_.begin() + tail, lineStarts_.end());
 }
 
 // --- Characters --------------------------------------------------------------------------------
