@@ -208,20 +208,24 @@ void TextBuffer::DeleteForward() {
 }
 
 void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode) {
-  // Every allocation happens before the text changes, so a failure leaves all as it was.
+  // Every allocation happens before anything changes, so a failure leaves all as it was.
   Grow(bytes_, bytes_.size() - (to - from) + bytes.size());
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
-  redo_.clear();
-  typingRunOpen_ = typingRunOpen_ && mode == UndoMode::kTyping;
   if (mode != UndoMode::kForgetAll) {
-    const bool extendsRun = typingRunOpen_ && from == to && !undo_.empty() &&
+    const bool extendsRun = mode == UndoMode::kTyping && typingRunOpen_ && from == to && !undo_.empty() &&
                             undo_.back().offset + undo_.back().inserted.size() == from;
     if (!extendsRun) undo_.push_back(Change{from, {}, {}});
-    Grow(undo_.back().removed, undo_.back().removed.size() + (to - from));
-    Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
+    try {
+      Grow(undo_.back().removed, undo_.back().removed.size() + (to - from));
+      Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
+    } catch (...) {
+      if (!extendsRun) undo_.pop_back();
+      throw;
+    }
     recording_ = true;
-    typingRunOpen_ = mode == UndoMode::kTyping;
   }
+  redo_.clear();
+  typingRunOpen_ = mode == UndoMode::kTyping;
   Erase(from, to - from);
   Insert(from, bytes);
   recording_ = false;

@@ -79,7 +79,8 @@ class TextBuffer {
 
   // --- Changes ------------------------------------------------------------------------------
   // Replaces the selection with bytes (up to any NUL), cut to fit the limit (never inside a
-  // two-byte character); the caret ends after the inserted bytes, nothing selected.
+  // two-byte character); the caret ends after the inserted bytes, nothing selected (should
+  // their last byte pair with the byte after them, after that character).
   // Returns the number of bytes inserted; *cut (if given) tells whether bytes were dropped.
   size_t ReplaceSelection(std::string_view bytes, UndoMode mode, bool* cut = nullptr);
   // Deletes the selection, or with none the character before / after the caret.
