@@ -1,6 +1,40 @@
 #include "win/counter/counter_window.h"
 
+#include <cstring>
+
+#include "core/counter/count.h"
+#include "core/counter/texts.h"
 #include "win/app/app.h"
+#include "win/counter/settings.h"
+
+namespace counter = wrenna::counter;
+
+namespace {
+
+HWND g_counterWindow = nullptr;  // the open counter window; cleared when it is destroyed
+std::string g_lastReport;        // the report of the last paint
+
+// Paint: reload the settings, snapshot the document into a zero-filled movable block, count
+// and draw. Without memory for the snapshot the window shows only its background.
+void PaintCounterWindow(HWND window) {
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  LoadCounterSettings();
+  const int length = GetWindowTextLengthA(g_mainEdit);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(length) + 1);
+  if (block != nullptr) {
+    if (char* snapshot = static_cast<char*>(GlobalLock(block))) {
+      GetWindowTextA(g_mainEdit, snapshot, length + 1);
+      snapshot[length] = '\0';
+      DrawManuscriptReport(window, snapshot);
+      GlobalUnlock(block);
+    }
+    GlobalFree(block);
+  }
+  EndPaint(window, &paint);
+}
+
+}  // namespace
 
 ATOM RegisterCounterWindowClass(HINSTANCE instance) {
   WNDCLASSEXA wc = {};
@@ -14,9 +48,51 @@ ATOM RegisterCounterWindowClass(HINSTANCE instance) {
   return RegisterClassExA(&wc);
 }
 
-int OpenCounterWindow() { return 0; }
-void DestroyCounterWindow() {}
+int OpenCounterWindow() {
+  if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
+  g_counterWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "Sorvaline", counter::texts::kCounterTitle,
+                                    WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 300,
+                                    nullptr, nullptr, g_moduleInstance, nullptr);
+  if (g_counterWindow == nullptr) return 0;
+  ShowWindow(g_counterWindow, SW_SHOWNORMAL);
+  UpdateWindow(g_counterWindow);
+  return 1;
+}
+
+void DestroyCounterWindow() {
+  if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
+}
+
+HWND CounterWindow() { return g_counterWindow; }
+
+const std::string& LastManuscriptReport() { return g_lastReport; }
+
+int DrawManuscriptReport(HWND window, const char* snapshot) {
+  const counter::CounterSettings& settings = g_counterSettings;
+  const counter::ManuscriptCount count =
+      counter::CountManuscript(snapshot, std::strlen(snapshot), settings.cellsPerLine, settings.kinsokuSet);
+  g_lastReport = counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet,
+                                                  settings.kinsokuSet, count);
+  HDC dc = GetDC(window);
+  RECT outer;
+  GetWindowRect(window, &outer);
+  RECT area = {0, 0, outer.right - outer.left, outer.bottom - outer.top};
+  DrawTextA(dc, g_lastReport.c_str(), -1, &area, DT_WORDBREAK);
+  ReleaseDC(window, dc);
+  return 1;
+}
 
 LRESULT CALLBACK CounterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      PaintCounterWindow(window);
+      break;
+    case WM_DESTROY:
+      // Forget the handle, so that a later destroy can never reach a window that reuses it.
+      if (window == g_counterWindow) g_counterWindow = nullptr;
+      return 0;
+    default:
+      break;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -2,9 +2,20 @@
 // The counter window of class "Sorvaline", which shows the manuscript report.
 #include <windows.h>
 
+#include <string>
+
 ATOM RegisterCounterWindowClass(HINSTANCE instance);
 // Command 310: destroys an open counter window, then creates and shows a new one.
 int OpenCounterWindow();
 // Destroys the counter window, if one is open (the main window's close).
 void DestroyCounterWindow();
 LRESULT CALLBACK CounterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// `DrawManuscriptReport`: counts the NUL-terminated snapshot of the document with the settings
+// in memory and draws the report into the window's client area. Returns 1.
+int DrawManuscriptReport(HWND window, const char* snapshot);
+
+// The counter window now open, or null.
+HWND CounterWindow();
+// The report text drawn last (empty before the first paint), as the window shows it.
+const std::string& LastManuscriptReport();

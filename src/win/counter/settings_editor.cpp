@@ -1,6 +1,70 @@
 #include "win/counter/settings_editor.h"
 
+#include "core/counter/settings.h"
+#include "core/counter/texts.h"
 #include "win/app/app.h"
+#include "win/app/commands.h"
+#include "win/counter/settings.h"
+
+namespace counter = wrenna::counter;
+namespace texts = wrenna::counter::texts;
+
+namespace {
+
+constexpr int kSettingsEditId = 2;
+constexpr SIZE_T kSectionBlockSize = 1000;  // the section as read, and the text taken for Save
+// The display text: each entry of a 1000-byte section grows by one byte (CR LF for its NUL), so
+// twice the section block holds any section whole.
+constexpr SIZE_T kDisplayBlockSize = 2 * kSectionBlockSize;
+// Save takes at most 998 bytes of text, so the zero fill behind it closes the list.
+constexpr WPARAM kSaveTextLimit = kSectionBlockSize - 1;
+
+HWND g_settingsWindow = nullptr;  // the open editor; cleared when it is destroyed
+HWND g_settingsEdit = nullptr;    // its edit control; cleared with it
+
+// Creation: normalise the file, then show its section, one entry per line, in the edit control.
+void CreateSettingsEdit(HWND window) {
+  NormalizeCounterSettings();
+  RECT client;
+  GetClientRect(window, &client);
+  g_settingsEdit = CreateWindowExA(0, "edit", "",
+                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                                   10, 10, client.right - 20, client.bottom - 20, window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
+                                   g_moduleInstance, nullptr);
+  if (g_settingsEdit == nullptr) return;
+  HANDLE heap = GetProcessHeap();
+  char* section = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kSectionBlockSize));
+  char* display = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kDisplayBlockSize));
+  if (section != nullptr && display != nullptr) {
+    char path[kCounterSettingsPathSize];
+    BuildCounterSettingsPath(path);
+    GetPrivateProfileSectionA(texts::kSection, section, kSectionBlockSize, path);
+    counter::ComposeSectionDisplay(section, kSectionBlockSize, display, kDisplayBlockSize);
+    SendMessageA(g_settingsEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display));
+  }
+  if (section != nullptr) HeapFree(heap, 0, section);
+  if (display != nullptr) HeapFree(heap, 0, display);
+}
+
+// Save (command 320): the text, CR to blank and LF to NUL, written as the whole section.
+void SaveSettingsText(HWND window) {
+  if (g_settingsEdit == nullptr) return;
+  HANDLE heap = GetProcessHeap();
+  char* list = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kSectionBlockSize));
+  if (list != nullptr) {
+    SendMessageA(g_settingsEdit, WM_GETTEXT, kSaveTextLimit, reinterpret_cast<LPARAM>(list));
+    list[kSaveTextLimit - 1] = '\0';
+    counter::TextToSectionList(list);
+    char path[kCounterSettingsPathSize];
+    BuildCounterSettingsPath(path);
+    WritePrivateProfileSectionA(texts::kSection, list, path);
+    HeapFree(heap, 0, list);
+  }
+  MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
+}
+
+}  // namespace
 
 ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
   WNDCLASSEXA wc = {};
@@ -15,8 +79,34 @@ ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
   return RegisterClassExA(&wc);
 }
 
-int OpenCounterSettingsWindow(HWND) { return 0; }
+int OpenCounterSettingsWindow(HWND owner) {
+  if (g_settingsWindow != nullptr) DestroyWindow(g_settingsWindow);
+  g_settingsWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "CounterIni", texts::kSettingsEditorTitle,
+                                     WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner,
+                                     nullptr, g_moduleInstance, nullptr);
+  if (g_settingsWindow == nullptr) return 0;
+  ShowWindow(g_settingsWindow, SW_SHOWNORMAL);
+  UpdateWindow(g_settingsWindow);
+  return 1;
+}
+
+HWND CounterSettingsWindow() { return g_settingsWindow; }
+HWND CounterSettingsEdit() { return g_settingsEdit; }
 
 LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case WM_CREATE:
+      CreateSettingsEdit(window);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == kCmdSaveCounterSettings) SaveSettingsText(window);
+      return 0;
+    case WM_DESTROY:
+      // Forget both handles, so that a later destroy or Save can never reach another window.
+      if (window == g_settingsWindow) g_settingsWindow = nullptr;
+      g_settingsEdit = nullptr;
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
 }

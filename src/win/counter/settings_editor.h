@@ -6,3 +6,7 @@ ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance);
 // Command 305: destroys an open editor, then creates and shows a new one owned by owner.
 int OpenCounterSettingsWindow(HWND owner);
 LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The editor now open and its edit control (id 2), or null.
+HWND CounterSettingsWindow();
+HWND CounterSettingsEdit();

@@ -1,0 +1,23 @@
+#pragma once
+// The counter's settings in memory and COUNTER.INI in the start directory, through the
+// platform's private profile calls.
+#include <windows.h>
+
+#include "core/counter/settings.h"
+
+// Cells per line, lines per sheet and the kinsoku set: 20, 20 and empty until the first load.
+extern wrenna::counter::CounterSettings g_counterSettings;
+
+// The counter settings path: a start directory of up to 259 bytes, "\COUNTER.INI" and the NUL.
+inline constexpr int kCounterSettingsPathSize = 272;
+
+// The start directory joined as it stands with "\COUNTER.INI".
+void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]);
+
+// `LoadCounterSettings`: reads the three keys of section CountData into the settings in memory;
+// a missing file gives the defaults and is not created.
+void LoadCounterSettings();
+
+// `NormalizeCounterSettings`: replaces section CountData of the file by the three normalised
+// entries (creating the file when missing); the settings in memory are not touched.
+void NormalizeCounterSettings();

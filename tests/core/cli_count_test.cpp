@@ -1,0 +1,110 @@
+// wrenna-cli count, run as a user runs it: in a folder, with or without COUNTER.INI.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/counter/count.h"
+#include "core/counter/texts.h"
+#include "sjis.h"
+
+namespace wrenna::counter {
+namespace {
+
+class CliCountTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/wrenna-cli-count-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Runs the tool in the folder with stdin from the file "stdin"; returns its exit code.
+  int Run(const std::string& args) {
+    if (Read("stdin").empty()) Write("stdin", "");
+    const std::string command = "cd '" + dir_ + "' && " WRENNA_CLI_PATH " count " + args +
+                                " < stdin > stdout 2> stderr";
+    const int status = std::system(command.c_str());
+    out = Read("stdout");
+    err = Read("stderr");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+  std::string out;
+  std::string err;
+};
+
+std::string Expected(const std::string& text, int32_t cells, int32_t lines, const std::string& kinsoku) {
+  return ComposeManuscriptReport(cells, lines, kinsoku.c_str(),
+                                 CountManuscript(text.data(), text.size(), cells, kinsoku.c_str()));
+}
+
+TEST_F(CliCountTest, WithoutOptionsUsesCounterIniHereOrTheDefaults) {
+  const std::string text = Sjis("あいう") + "\r\n";
+  Write("stdin", text);
+  ASSERT_EQ(0, Run("")) << err;
+  EXPECT_EQ(Expected(text, 20, 20, texts::kKinsokuDefault), out);
+  EXPECT_NE(std::string::npos, out.find(Sjis("　　Win　1　Mac　0　Unix　0\r\n")));
+
+  Write("COUNTER.INI", Sjis("[CountData]\r\n縦ｻｲｽﾞ = 10 \r\n横ｻｲｽﾞ=abc\r\n禁則=\r\n"));
+  ASSERT_EQ(0, Run("")) << err;
+  EXPECT_EQ(Expected(text, 10, 0, texts::kKinsokuDefault), out);
+  EXPECT_NE(std::string::npos, out.find(Sjis("… 10 × 20\r\n")));
+}
+
+TEST_F(CliCountTest, SettingsFileOverridesAndInputFile) {
+  const std::string text = std::string(30, 'x') + Sjis("っ") + "\n";
+  Write("in.txt", text);
+  Write("other.ini", Sjis("[CountData]\n縦ｻｲｽﾞ=15\n横ｻｲｽﾞ=4\n禁則=っ\n"));
+  Write("COUNTER.INI", Sjis("[CountData]\n縦ｻｲｽﾞ=99\n"));
+  ASSERT_EQ(0, Run("--settings other.ini in.txt")) << err;
+  EXPECT_EQ(Expected(text, 15, 4, Sjis("っ")), out);
+  ASSERT_EQ(0, Run("--settings other.ini --cells 5 --lines 3 --kinsoku '" + Sjis("。") + "' in.txt")) << err;
+  EXPECT_EQ(Expected(text, 5, 3, Sjis("。")), out);
+  ASSERT_EQ(0, Run("--cells 0 -")) << err;  // stdin; 0 falls back to 20
+  EXPECT_NE(std::string::npos, out.find(Sjis("… 20 × 20\r\n")));
+}
+
+// Input far larger than a document is counted in pieces with the whole text's result.
+TEST_F(CliCountTest, LargeInputCountsLikeTheWholeText) {
+  std::string text;
+  const std::string line = Sjis("吾輩は猫である。名前はまだ無い。「どこで生れたか」ｶﾀｶﾅ") + "\r\n";
+  while (text.size() < (3u << 20)) text += line + std::string(text.size() % 7, 'a') + "\n";
+  Write("big.txt", text);
+  ASSERT_EQ(0, Run("big.txt")) << err;
+  EXPECT_EQ(Expected(text, 20, 20, texts::kKinsokuDefault), out);
+}
+
+TEST_F(CliCountTest, ErrorsGoToStandardErrorWithAnExitCode) {
+  const struct {
+    const char* args;
+    int status;
+  } cases[] = {{"--cells", 2},        {"--cells x2", 2},          {"--lines 3.5", 2},
+               {"--bogus", 2},        {"a.txt b.txt", 2},         {"missing.txt", 1},
+               {"--settings missing.ini", 1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.status, Run(c.args)) << c.args;
+    EXPECT_EQ("", out) << c.args;
+    EXPECT_NE("", err) << c.args;
+  }
+  EXPECT_EQ(2, Run("--kinsoku " + std::string(256, 'k')));
+  EXPECT_EQ(0, Run("--kinsoku " + std::string(255, 'k')));
+}
+
+}  // namespace
+}  // namespace wrenna::counter

@@ -1,0 +1,236 @@
+// The counter window (command 310), the settings editor (command 305, Save 320) and COUNTER.INI
+// through the platform's profile calls.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "core/counter/texts.h"
+#include "support/app_fixture.h"
+#include "win/app/commands.h"
+#include "win/counter/counter_window.h"
+#include "win/counter/settings.h"
+#include "win/counter/settings_editor.h"
+
+namespace texts = wrenna::counter::texts;
+
+namespace {
+
+class CounterTest : public AppTest {
+ protected:
+  // The program starts in a fresh folder: that is its start directory, where COUNTER.INI lives.
+  void SetUp() override {
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
+    AppTest::SetUp();
+  }
+  void TearDown() override {
+    AppTest::TearDown();
+    SetCurrentDirectoryA("C:\\");
+  }
+
+  std::string IniPath() const { return folder.File("COUNTER.INI"); }
+
+  // Paints the counter window now, as uncovering it would.
+  static void RepaintCounter() {
+    RedrawWindow(CounterWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+
+  static std::string WindowText(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+  }
+
+  // The section as the profile gives it: entries separated by '|'.
+  std::string Section(const char* name) const {
+    char list[2000] = {};
+    const DWORD n = GetPrivateProfileSectionA(name, list, sizeof list, IniPath().c_str());
+    std::string out;
+    for (DWORD i = 0; i < n; i += static_cast<DWORD>(strlen(list + i)) + 1) out += std::string(list + i) + "|";
+    return out;
+  }
+
+  TempFolder folder;
+};
+
+int CountWindowsOfClass(const char* className) {
+  struct Search {
+    const char* name;
+    int found;
+  } search{className, 0};
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM p) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(p);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, s->name) == 0) ++s->found;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST_F(CounterTest, CountCommandTwiceLeavesOneCounterWindow) {
+  Command(kCmdCount);
+  const HWND first = CounterWindow();
+  ASSERT_TRUE(IsWindow(first));
+  Command(kCmdCount);
+  const HWND second = CounterWindow();
+  ASSERT_TRUE(IsWindow(second));
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_EQ(1, CountWindowsOfClass("Sorvaline"));
+
+  EXPECT_EQ(texts::kCounterTitle, WindowText(second));
+  EXPECT_EQ(nullptr, GetWindow(second, GW_OWNER));
+  EXPECT_TRUE(GetWindowLongA(second, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  const LONG style = GetWindowLongA(second, GWL_STYLE);
+  EXPECT_EQ(WS_VISIBLE | WS_SYSMENU, style & (WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  RECT rect;
+  GetWindowRect(second, &rect);
+  EXPECT_EQ(300, rect.right - rect.left);
+  EXPECT_EQ(300, rect.bottom - rect.top);
+
+  // An empty document, and no settings file: the defaults, and the file is not created.
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("… 20 × 20\r\n　　枚数　　　0枚と0行")));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("　　、。「」『』（）")));
+  EXPECT_FALSE(FileExists(IniPath()));
+
+  // The close box destroys it; the handle is forgotten, and the next command opens a new one.
+  SendMessageA(second, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(nullptr, CounterWindow());
+  Command(kCmdCount);
+  EXPECT_TRUE(IsWindow(CounterWindow()));
+}
+
+TEST_F(CounterTest, ReportFollowsDocumentAndSettingsAtTheNextPaint) {
+  SetDocumentText(Sjis("あいう") + "\r\n");
+  Command(kCmdCount);
+  const std::string example = LastManuscriptReport();
+  EXPECT_NE(std::string::npos, example.find(Sjis("　　枚数　　　0枚と1行\r\n　　総行数　　1行\r\n　　総文字数　3文字\r\n")));
+  EXPECT_NE(std::string::npos, example.find(Sjis("　　Win　1　Mac　0　Unix　0\r\n")));
+
+  // Editing does not repaint the counter; its next paint counts the edited text.
+  SetDocumentText(Repeat(Sjis("あ"), 21) + "\n" + Sjis("ｱ"));
+  PumpMessages();
+  EXPECT_EQ(example, LastManuscriptReport());
+  RepaintCounter();
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("　　総行数　　3行\r\n　　総文字数　22文字")));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("カタカナ ---　有")));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("Win　0　Mac　0　Unix　1")));
+
+  // A changed file takes effect at the next paint; a grid size of 0 is used and shown as 20.
+  WriteFileBytes(IniPath(), Sjis("[CountData]\r\n縦ｻｲｽﾞ=10\r\n横ｻｲｽﾞ=0\r\n禁則=っ\r\n"));
+  RepaintCounter();
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("… 10 × 20\r\n")));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("総行数　　4行")));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("◇禁則文字\r\n　　っ\r\n")));
+  EXPECT_EQ(10, g_counterSettings.cellsPerLine);
+  EXPECT_EQ(0, g_counterSettings.linesPerSheet);
+}
+
+// The rewrite of the section through the real profile calls.
+TEST_F(CounterTest, NormalizingRewritesOnlyTheCountDataSection) {
+  NormalizeCounterSettings();
+  EXPECT_EQ(Sjis("[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), ReadFileBytes(IniPath()));
+
+  g_counterSettings.cellsPerLine = 7;
+  WriteFileBytes(IniPath(), Sjis("[Before]\r\nx=1\r\n[CountData]\r\n縦ｻｲｽﾞ=0020\r\nextra=9\r\n横ｻｲｽﾞ=abc\r\n禁則=\r\n"
+                                 "[After]\r\ny=2\r\n"));
+  NormalizeCounterSettings();
+  EXPECT_EQ(Sjis("縦ｻｲｽﾞ=20|横ｻｲｽﾞ=0|禁則=、。「」『』（）|"), Section("CountData"));
+  EXPECT_EQ("x=1|", Section("Before"));
+  EXPECT_EQ("y=2|", Section("After"));
+  // The settings in memory are not touched by normalising.
+  EXPECT_EQ(7, g_counterSettings.cellsPerLine);
+
+  // A kinsoku value of a full read (255 bytes) is kept whole by a load and by normalising.
+  const std::string longest = Repeat(Sjis("、"), 127) + "x";
+  WriteFileBytes(IniPath(), Sjis("[CountData]\r\n縦ｻｲｽﾞ=\r\n禁則=") + longest + "\r\n");
+  NormalizeCounterSettings();
+  EXPECT_EQ(Sjis("縦ｻｲｽﾞ=20|横ｻｲｽﾞ=20|禁則=") + longest + "|", Section("CountData"));
+  LoadCounterSettings();
+  EXPECT_EQ(longest, g_counterSettings.kinsokuSet);
+  EXPECT_EQ(20, g_counterSettings.cellsPerLine);
+}
+
+TEST_F(CounterTest, SettingsEditorCreatesTheFileAndShowsTheNormalisedEntries) {
+  WriteFileBytes(IniPath(), Sjis("[CountData]\r\n縦ｻｲｽﾞ=+25\r\nother=1\r\n禁則=\r\n"));
+  Command(kCmdCounterSettings);
+  const HWND editor = CounterSettingsWindow();
+  ASSERT_TRUE(IsWindow(editor));
+  EXPECT_EQ(texts::kSettingsEditorTitle, WindowText(editor));
+  EXPECT_EQ(g_mainWindow, GetWindow(editor, GW_OWNER));
+  EXPECT_NE(nullptr, GetMenu(editor));
+  RECT rect;
+  GetWindowRect(editor, &rect);
+  EXPECT_EQ(300, rect.right - rect.left);
+  EXPECT_EQ(140, rect.bottom - rect.top);
+  const HWND edit = CounterSettingsEdit();
+  ASSERT_TRUE(IsWindow(edit));
+  EXPECT_EQ(2, GetDlgCtrlID(edit));
+  EXPECT_EQ(Sjis("縦ｻｲｽﾞ=25\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), WindowText(edit));
+
+  // Opening it again leaves one editor; without a file it creates the defaults file.
+  DeleteFileA(IniPath().c_str());
+  Command(kCmdCounterSettings);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(1, CountWindowsOfClass("CounterIni"));
+  EXPECT_EQ(Sjis("[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), ReadFileBytes(IniPath()));
+  EXPECT_EQ(Sjis("縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), WindowText(CounterSettingsEdit()));
+}
+
+TEST_F(CounterTest, SaveWritesTheSectionAndTheCounterReadsTheSameValues) {
+  Command(kCmdCounterSettings);
+  const HWND editor = CounterSettingsWindow();
+  SetWindowTextA(CounterSettingsEdit(), Sjis("縦ｻｲｽﾞ=10\r\n横ｻｲｽﾞ=5\r\n禁則=っ\r\nno equals").c_str());
+  SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
+  ASSERT_EQ(1u, modal.MessageBoxes().size());
+  EXPECT_EQ(texts::kSavedNotice, modal.MessageBoxes()[0].text);
+  EXPECT_EQ("counter.ini", modal.MessageBoxes()[0].caption);
+  EXPECT_EQ(editor, modal.MessageBoxes()[0].owner);
+  EXPECT_TRUE(IsWindow(editor));
+
+  // Each saved line ends in a blank; a line without '=' does not disturb the others.
+  EXPECT_NE(std::string::npos, ReadFileBytes(IniPath()).find(Sjis("[CountData]\r\n縦ｻｲｽﾞ=10 \r\n横ｻｲｽﾞ=5 \r\n禁則=っ \r\n")));
+  SetDocumentText(Repeat(Sjis("あ"), 11));
+  Command(kCmdCount);
+  EXPECT_EQ(10, g_counterSettings.cellsPerLine);
+  EXPECT_EQ(5, g_counterSettings.linesPerSheet);
+  EXPECT_EQ(Sjis("っ"), g_counterSettings.kinsokuSet);
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("… 10 × 5\r\n　　枚数　　　0枚と2行")));
+
+  // An empty text leaves the section without entries: the counter falls back to the defaults.
+  SetWindowTextA(CounterSettingsEdit(), "");
+  SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
+  EXPECT_EQ("", Section("CountData"));
+  RepaintCounter();
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("… 20 × 20\r\n")));
+
+  // A text longer than the block is cut to it; the entries that fit are saved.
+  SetWindowTextA(CounterSettingsEdit(), (Sjis("縦ｻｲｽﾞ=30\r\n") + Repeat("k=vvvvvvvv\r\n", 150)).c_str());
+  SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
+  LoadCounterSettings();
+  EXPECT_EQ(30, g_counterSettings.cellsPerLine);
+  EXPECT_EQ(3u, modal.MessageBoxes().size());
+}
+
+TEST_F(CounterTest, ClosingTheMainWindowClosesTheCounterWindowAndTheEditor) {
+  Command(kCmdCount);
+  Command(kCmdCounterSettings);
+  const HWND counter = CounterWindow();
+  const HWND editor = CounterSettingsWindow();
+  ASSERT_TRUE(IsWindow(counter));
+  ASSERT_TRUE(IsWindow(editor));
+  Command(kCmdExit);
+  EXPECT_FALSE(IsWindow(counter));
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(nullptr, CounterWindow());
+  EXPECT_EQ(nullptr, CounterSettingsWindow());
+}
+
+}  // namespace
