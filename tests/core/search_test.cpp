@@ -228,8 +228,5 @@ TEST(ReplaceAllTest, OnePassGivesWhatTheLoopGivesOnRandomCases) {
     if (loopCount == 0) continue;
     ASSERT_EQ(control.selEnd, result.caret);
     ASSERT_EQ(control.selStart, result.caret);
-    // The changed range: the same bytes before and after it in both texts.
-    ASSERT_EQ(text.substr(0, result.changedFrom), result.text.substr(0, result.changedFrom));
-    ASSERT_EQ(text.substr(result.oldChangedTo), result.text.substr(result.newChangedTo));
   }
 }

@@ -53,7 +53,6 @@ ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string
 
     out.append(text.substr(consumed, hit - consumed));
     const size_t hitStart = out.size();
-    if (result.replacements == 0) result.changedFrom = hitStart;
     const size_t keptLength = currentLength - pattern.size();
     const size_t room = limit > keptLength ? limit - keptLength : 0;
     out.append(replacement.substr(0, FitInsertion(replacement, room)));
@@ -62,8 +61,6 @@ ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string
     result.offset = OffsetAfterReplace(hitStart, replacement.size());
     ++result.replacements;
   }
-  result.oldChangedTo = consumed;
-  result.newChangedTo = out.size();
   out.append(text.substr(consumed));
   result.text = std::move(out);
   return result;

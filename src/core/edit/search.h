@@ -29,11 +29,7 @@ size_t FitInsertion(std::string_view insertion, size_t room);
 struct ReplaceAllResult {
   size_t replacements = 0;   // 0: nothing found; text and offset are unchanged then
   std::string text;          // the whole text afterwards
-  // With replacements > 0: text before changedFrom is untouched (the first hit's start).
-  size_t changedFrom = 0;
-  size_t oldChangedTo = 0;   // old text from here on equals new text from newChangedTo on
-  size_t newChangedTo = 0;
-  size_t caret = 0;          // the empty selection after the last replacement
+  size_t caret = 0;          // with replacements > 0: the empty selection after the last one
   long long offset = 0;      // the search offset afterwards
 };
 

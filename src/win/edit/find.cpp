@@ -124,12 +124,11 @@ size_t ReplaceRemaining(HWND edit, int* offset, const FINDREPLACEA* record) {
                                                  record->lpstrFindWhat, record->lpstrReplaceWith,
                                                  kDocumentLimit);
     if (result.replacements == 0) return 0;
-    // The changed stretch goes in as one replacement, without repainting on the way.
-    const std::string changed =
-        result.text.substr(result.changedFrom, result.newChangedTo - result.changedFrom);
+    // The whole new text goes in as one replacement, without repainting on the way. (A
+    // selection of part of it could be widened by the control to whole characters.)
     SendMessageA(edit, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(edit, EM_SETSEL, result.changedFrom, result.oldChangedTo);
-    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(changed.c_str()));
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(result.text.c_str()));
     SendMessageA(edit, EM_SETSEL, result.caret, result.caret);
     SendMessageA(edit, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(edit, nullptr, TRUE);
