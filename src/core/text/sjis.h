@@ -18,7 +18,8 @@ constexpr bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >=
 size_t CharLengthAt(const char* bytes, size_t length, size_t pos);
 
 // The start of the character that holds pos, found by walking from from, a known character
-// start at or before pos (a line start will do). pos == length gives length.
+// start at or before pos (a line start will do). pos == length gives length. Only the run of
+// lead-range bytes just before pos is walked: a byte that cannot lead ends its character.
 size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t pos);
 
 }  // namespace wrenna::text
