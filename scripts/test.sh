@@ -21,8 +21,11 @@ cmake --build "$WRENNA_BUILD/windows" -j "$jobs" || exit 1
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-cleanup() { wine_server_stop; xvfb_stop; }
+# shellcheck source=cups-env.sh
+. "$root/scripts/cups-env.sh"
+cleanup() { wine_server_stop; xvfb_stop; cups_stop; }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 step "native tests"
 ctest --test-dir "$WRENNA_BUILD/native" --output-on-failure -j "$jobs" --timeout 300 || status=1
@@ -31,6 +34,8 @@ step "fuzz targets, ${WRENNA_FUZZ_SECONDS:-30} s each"
 bash scripts/fuzz.sh "${WRENNA_FUZZ_SECONDS:-30}" || status=1
 
 step "window tests under Wine"
+# The printer queue first: Wine lists the printers when it starts. As root it must work.
+cups_start || { [ "$(id -u)" -ne 0 ] || status=1; }
 xvfb_start
 wine_prefix_init
 wine_server_start

@@ -8,7 +8,11 @@ cmake --preset windows -S "$root" -B "$WRENNA_BUILD/windows" >/dev/null || exit 
 cmake --build "$WRENNA_BUILD/windows" -j "$(nproc)" --target wrenna_wintests >/dev/null || exit 1
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-trap 'wine_server_stop; xvfb_stop' EXIT
+# shellcheck source=cups-env.sh
+. "$root/scripts/cups-env.sh"
+trap 'wine_server_stop; xvfb_stop; cups_stop' EXIT
+trap 'exit 1' INT TERM
+cups_start || echo "wintest: no print queue; the printing tests are skipped" >&2
 xvfb_start
 wine_prefix_init
 wine_server_start

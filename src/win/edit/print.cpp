@@ -1,3 +1,175 @@
 #include "win/edit/print.h"
 
-int PrintDocument(HINSTANCE, HWND, HWND, const char*) { return 1; }
+#include <commdlg.h>
+
+#include <cstring>
+#include <optional>
+
+#include "../res/resource.h"
+#include "core/edit/print_plan.h"
+
+namespace {
+
+// Names the job to the spooler: the whole window title ("Wrenna - " and a 512-byte file
+// title, or "[Wrenna]-" and a path, fit).
+constexpr int kDocumentNameSize = 600;
+constexpr char kPrintCancelTemplate[] = "PrintDlgBox";
+// Face of the printing font; the prefix maps it to a Japanese font that has every glyph.
+constexpr char kPrintFontFace[] = "MS Gothic";
+
+PRINTDLGA g_printDialog;                   // filled afresh at every print
+char g_documentName[kDocumentNameSize];    // the main window's title at the last print
+DOCINFOA g_documentInfo = {sizeof(DOCINFOA), g_documentName, nullptr, nullptr, 0};
+HWND g_printCancelDialog = nullptr;        // the print-cancel dialog while it exists
+bool g_userAbort = false;                  // set when the user cancels from that dialog
+
+// The Print dialog opens on the default printer with one copy and the collate box ticked.
+void FillPrintDialogRecord(HWND owner) {
+  g_printDialog = PRINTDLGA{};
+  g_printDialog.lStructSize = sizeof(PRINTDLGA);
+  g_printDialog.hwndOwner = owner;
+  g_printDialog.Flags = PD_RETURNDC | PD_COLLATE;
+  g_printDialog.nCopies = 1;
+}
+
+// A Shift_JIS font of the printer's default font's height and average width, so that code
+// page 932 bytes print as Japanese; none when it cannot be made.
+HFONT CreatePrintingFont(HDC printer) {
+  TEXTMETRICA metrics = {};
+  if (!GetTextMetricsA(printer, &metrics)) return nullptr;
+  LOGFONTA font = {};
+  font.lfHeight = metrics.tmHeight;
+  font.lfWidth = metrics.tmAveCharWidth;
+  font.lfCharSet = SHIFTJIS_CHARSET;
+  font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+  std::memcpy(font.lfFaceName, kPrintFontFace, sizeof kPrintFontFace);
+  return CreateFontIndirectA(&font);
+}
+
+// The page plan from the page size and the metrics of the font selected into the printer.
+std::optional<wrenna::PrintPlan> PlanForPrinter(HDC printer, int lineCount) {
+  TEXTMETRICA metrics = {};
+  if (!GetTextMetricsA(printer, &metrics)) return std::nullopt;
+  wrenna::PrintMetrics device;
+  device.pageWidth = GetDeviceCaps(printer, HORZRES);
+  device.pageHeight = GetDeviceCaps(printer, VERTRES);
+  device.aveCharWidth = metrics.tmAveCharWidth;
+  device.height = metrics.tmHeight;
+  device.externalLeading = metrics.tmExternalLeading;
+  return wrenna::PlanPrint(device, lineCount);
+}
+
+// Prints one page: its lines, each fetched into the line buffer just before it is drawn.
+// False when StartPage or EndPage failed.
+bool PrintPage(HDC printer, HWND edit, const wrenna::PrintPlan& plan, int page, char* lineBuffer) {
+  if (StartPage(printer) < 0) return false;
+  const wrenna::PageLines lines = wrenna::LinesOfPage(plan, page);
+  const WORD capacity = static_cast<WORD>(wrenna::LineBufferCapacity(plan));
+  for (int line = lines.first; line < lines.end; ++line) {
+    std::memcpy(lineBuffer, &capacity, sizeof capacity);
+    const int fetched = static_cast<int>(SendMessageA(edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(lineBuffer)));
+    TextOutA(printer, 0, wrenna::LineTop(plan, line - lines.first), lineBuffer,
+             wrenna::PrintedLineLength(plan, fetched));
+  }
+  return EndPage(printer) >= 0;
+}
+
+// The pages of every copy in the order the plan gives; stops after the page in progress once
+// the user cancelled. False when a page failed. The messages are pumped after every page as
+// well: GDI calls the abort procedure when it likes (Wine only in StartDoc), and without a
+// pump the print-cancel dialog could not take the user's cancel.
+bool PrintPages(HDC printer, HWND edit, const wrenna::PrintPlan& plan, char* lineBuffer) {
+  const int copies = g_printDialog.nCopies;
+  const bool collate = (g_printDialog.Flags & PD_COLLATE) != 0;
+  const std::int64_t total = wrenna::PrintedPageCount(plan, copies);
+  for (std::int64_t i = 0; i < total; ++i) {
+    if (!PrintPage(printer, edit, plan, wrenna::PrintedPage(plan, copies, collate, i), lineBuffer)) return false;
+    PrintAbortProc(printer, 0);
+    if (g_userAbort) break;
+  }
+  return true;
+}
+
+// The document, the print-cancel dialog and the disabled main window for one plan.
+// 1 when every page went out; 0 on a failure or a cancel.
+int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle, HDC printer,
+                 const wrenna::PrintPlan& plan) {
+  HANDLE heap = GetProcessHeap();
+  char* lineBuffer = static_cast<char*>(HeapAlloc(heap, HEAP_NO_SERIALIZE, wrenna::LineBufferCapacity(plan) + 1));
+  if (lineBuffer == nullptr) return 0;
+  EnableWindow(mainWindow, FALSE);
+  bool succeeded = true;
+  g_userAbort = false;
+  g_printCancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
+  SetDlgItemTextA(g_printCancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
+  SetAbortProc(printer, PrintAbortProc);
+  GetWindowTextA(mainWindow, g_documentName, sizeof g_documentName);
+  if (StartDocA(printer, &g_documentInfo) <= 0)
+    succeeded = false;
+  else
+    succeeded = PrintPages(printer, edit, plan, lineBuffer);
+  if (succeeded) EndDoc(printer);
+  if (!g_userAbort) {
+    EnableWindow(mainWindow, TRUE);
+    DestroyWindow(g_printCancelDialog);
+    g_printCancelDialog = nullptr;
+  }
+  HeapFree(heap, 0, lineBuffer);
+  return succeeded && !g_userAbort ? 1 : 0;
+}
+
+// Prints on the printer the dialog returned, in the Shift_JIS printing font; the device
+// context itself is released by the caller.
+int PrintOnPrinter(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle, HDC printer) {
+  const int lineCount = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
+  if (lineCount <= 0) return 1;
+  HFONT font = CreatePrintingFont(printer);
+  HGDIOBJ previousFont = font ? SelectObject(printer, font) : nullptr;
+  const std::optional<wrenna::PrintPlan> plan = PlanForPrinter(printer, lineCount);
+  const int result = plan ? PrintPlanned(instance, mainWindow, edit, fileTitle, printer, *plan) : 0;
+  if (font) {
+    SelectObject(printer, previousFont);
+    DeleteObject(font);
+  }
+  return result;
+}
+
+}  // namespace
+
+int PrintDocument(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle) {
+  FillPrintDialogRecord(mainWindow);
+  int result = 1;
+  if (PrintDlgA(&g_printDialog)) {
+    HDC printer = g_printDialog.hDC;
+    result = printer ? PrintOnPrinter(instance, mainWindow, edit, fileTitle, printer) : 0;
+    if (printer) DeleteDC(printer);
+  }
+  if (g_printDialog.hDevMode) GlobalFree(g_printDialog.hDevMode);
+  if (g_printDialog.hDevNames) GlobalFree(g_printDialog.hDevNames);
+  return result;
+}
+
+INT_PTR CALLBACK PrintCancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+      return TRUE;
+    case WM_COMMAND:
+      g_userAbort = true;
+      EnableWindow(GetParent(dialog), TRUE);
+      DestroyWindow(dialog);
+      g_printCancelDialog = nullptr;
+      return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CALLBACK PrintAbortProc(HDC, int) {
+  MSG message;
+  while (!g_userAbort && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (g_printCancelDialog != nullptr && IsDialogMessageA(g_printCancelDialog, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return g_userAbort ? FALSE : TRUE;
+}

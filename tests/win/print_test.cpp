@@ -1,0 +1,304 @@
+// Printing on a real queue: scripts/cups-env.sh starts a private cupsd whose PDF queue writes
+// each job to $WRENNA_PRINT_DIR/TITLE.pdf; the tests read the pages back with pdftotext.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/app_fixture.h"
+#include "win/app/commands.h"
+#include "win/app/files.h"
+
+namespace {
+
+constexpr int kCopiesEdit = 0x482;   // edt3 of the Print dialog
+constexpr int kCollateBox = 0x411;   // chx2 of the Print dialog
+constexpr int kPrintFileTitle = 280;
+
+// The PDF folder as a Unix path; empty when no print queue was set up for this run.
+std::string PrintFolder() {
+  const char* folder = std::getenv("WRENNA_PRINT_DIR");
+  return folder ? folder : "";
+}
+
+// A Unix path as Wine's Z: drive sees it.
+std::string WindowsPath(const std::string& unixPath) {
+  std::string path = "Z:" + unixPath;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// Runs a shell command as a Unix process (Wine starts ELF programs natively) and returns what
+// it wrote, stdout and stderr together. Wine gives no handle to wait on, so the command marks
+// its end with a file.
+std::string RunUnix(const std::string& command) {
+  static int serial = 0;
+  const std::string base = PrintFolder() + "/shell-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(++serial);
+  std::string line = "/bin/sh -c \"LC_ALL=C; export LC_ALL; (" + command + ") >" + base + ".out 2>&1; touch " +
+                     base + ".done\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    ADD_FAILURE() << "cannot run " << command;
+    return {};
+  }
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  const std::string done = WindowsPath(base + ".done"), out = WindowsPath(base + ".out");
+  for (int waited = 0; !FileExists(done); waited += 10) {
+    if (waited > 30000) {
+      ADD_FAILURE() << "no end of " << command;
+      return {};
+    }
+    Sleep(10);
+  }
+  std::string text = ReadFileBytes(out);
+  DeleteFileA(out.c_str());
+  DeleteFileA(done.c_str());
+  return text;
+}
+
+// Jobs the queue has taken in this run, finished or not.
+int JobCount() { return std::atoi(RunUnix("lpstat -W all -o | wc -l").c_str()); }
+
+// Waits until the queue has turned every job into its PDF.
+void WaitForIdleQueue() {
+  for (int waited = 0; !RunUnix("lpstat -o").empty(); waited += 50) {
+    ASSERT_LT(waited, 60000) << "the print queue does not finish";
+    Sleep(50);
+  }
+}
+
+// The PDF files in the print folder, by name.
+std::vector<std::string> PdfFiles() {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(WindowsPath(PrintFolder() + "/*.pdf").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(data.cFileName);
+  while (FindNextFileA(find, &data));
+  FindClose(find);
+  return names;
+}
+
+// The text of each page of a PDF of the print folder, as UTF-8.
+std::vector<std::string> PdfPages(const std::string& name) {
+  std::string text = RunUnix("pdftotext -enc UTF-8 '" + PrintFolder() + "/" + name + "' -");
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
+    pages.push_back(text.substr(start, feed - start));
+  return pages;
+}
+
+// Answers the Print dialog with a number of copies and the collate box, then OK.
+ModalCatcher::Responder AnswerPrintDialog(int copies, bool collate) {
+  return [copies, collate](HWND dialog) {
+    SetDlgItemInt(dialog, kCopiesEdit, copies, FALSE);
+    CheckDlgButton(dialog, kCollateBox, collate ? BST_CHECKED : BST_UNCHECKED);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  };
+}
+
+// Lines the printing fetched from the main edit control, in order, seen by subclassing it;
+// onFetch runs before each fetch is answered.
+struct FetchTrace {
+  std::vector<int> lines;
+  std::function<void(int line)> onFetch;
+};
+FetchTrace g_trace;
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK TracingEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_GETLINE) {
+    g_trace.lines.push_back(static_cast<int>(wParam));
+    if (g_trace.onFetch) g_trace.onFetch(static_cast<int>(wParam));
+  }
+  return CallWindowProcA(g_editProc, window, message, wParam, lParam);
+}
+
+// Lines first .. end-1, once each.
+std::vector<int> Lines(int first, int end) {
+  std::vector<int> lines;
+  for (int i = first; i < end; ++i) lines.push_back(i);
+  return lines;
+}
+
+std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Document line n (1-based) as pdftotext gives it back.
+std::string NumberedLine(int n) { return "第" + std::to_string(n) + "行、原稿用紙"; }
+
+// Lines 1 .. count of NumberedLine, CR LF between them, as code page 932 bytes.
+std::string NumberedDocument(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) text += Sjis(NumberedLine(n).c_str()) + (n < count ? "\r\n" : "");
+  return text;
+}
+
+// The UTF-8 text of lines first .. end-1 (1-based) as pdftotext puts them on a page.
+std::string PageText(int first, int end) {
+  std::string text;
+  for (int n = first; n < end; ++n) text += NumberedLine(n) + "\n";
+  return text;
+}
+
+// A page's text without the line feeds pdftotext ends it with.
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// Keeps the print-cancel dialog open and remembers it.
+ModalCatcher::Responder KeepCancelDialog(HWND* dialog) {
+  return [dialog](HWND window) { *dialog = window; };
+}
+
+class PrintTest : public AppTest {
+ protected:
+  void SetUp() override {
+    if (PrintFolder().empty()) GTEST_SKIP() << "no print queue (scripts/cups-env.sh sets WRENNA_PRINT_DIR)";
+    AppTest::SetUp();
+    g_fileTitle[0] = '\0';  // no Save As yet, also when several tests share the process
+    WaitForIdleQueue();
+    for (const std::string& name : PdfFiles()) DeleteFileA(WindowsPath(PrintFolder() + "/" + name).c_str());
+    g_trace = FetchTrace{};
+    g_editProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(g_mainEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TracingEditProc)));
+  }
+
+  // Prints the document through command 160 and returns the pages of the one PDF it made.
+  std::vector<std::string> PrintAndReadBack() {
+    Command(kCmdPrint);
+    WaitForIdleQueue();
+    const std::vector<std::string> files = PdfFiles();
+    EXPECT_EQ(1u, files.size());
+    if (files.empty()) return {};
+    std::vector<std::string> pages = PdfPages(files[0]);
+    for (std::string& page : pages) page = Trimmed(page);
+    for (const std::string& name : files) DeleteFileA(WindowsPath(PrintFolder() + "/" + name).c_str());
+    return pages;
+  }
+};
+
+// A two-page Japanese document in three copies, collated and not: the pages come back in
+// order with the document's lines, and each line is fetched just before its page prints.
+TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
+  const int kLines = 50;
+  SetDocumentText(NumberedDocument(kLines));
+  for (bool collate : {true, false}) {
+    SCOPED_TRACE(collate ? "collated" : "not collated");
+    g_trace = FetchTrace{};
+    bool disabledWhilePrinting = true;
+    g_trace.onFetch = [&](int) { disabledWhilePrinting = disabledWhilePrinting && !IsWindowEnabled(g_mainWindow); };
+    modal.Clear();
+    modal.Then(AnswerPrintDialog(3, collate));
+    modal.Then(ModalCatcher::Keep());
+    const std::vector<std::string> pages = PrintAndReadBack();
+    EXPECT_TRUE(disabledWhilePrinting);
+    EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+    EXPECT_TRUE(modal.MessageBoxes().empty());
+
+    ASSERT_EQ(6u, pages.size());
+    // Page 1 ends where its lines end: lines 1 .. k, page 2 the rest.
+    int k = 0;
+    while (k < kLines && pages[0].find(NumberedLine(k + 1)) != std::string::npos) ++k;
+    ASSERT_GT(k, 1);
+    ASSERT_LT(k, kLines);
+    const std::string one = Trimmed(PageText(1, k + 1)), two = Trimmed(PageText(k + 1, kLines + 1));
+    const std::vector<std::string> expected =
+        collate ? std::vector<std::string>{one, two, one, two, one, two} : std::vector<std::string>{one, one, one, two, two, two};
+    EXPECT_EQ(expected, pages);
+
+    const std::vector<int> first = Lines(0, k), second = Lines(k, kLines);
+    EXPECT_EQ(collate ? Concat({first, second, first, second, first, second})
+                      : Concat({first, first, first, second, second, second}),
+              g_trace.lines);
+  }
+}
+
+// The job carries the whole window title; the print-cancel dialog shows the file title with
+// its Close item greyed; an empty document is one blank page.
+TEST_F(PrintTest, JobNameCancelDialogAndEmptyDocument) {
+  std::strcpy(g_fileTitle, "draft one.txt");
+  SetWindowTextA(g_mainWindow, "Wrenna - draft one.txt");
+  HWND cancelDialog = nullptr;
+  std::string shownTitle;
+  UINT closeState = 0;
+  g_trace.onFetch = [&](int) {
+    char text[64] = {};
+    GetDlgItemTextA(cancelDialog, kPrintFileTitle, text, sizeof text);
+    shownTitle = text;
+    closeState = GetMenuState(GetSystemMenu(cancelDialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
+  };
+  modal.Then(AnswerPrintDialog(1, true));
+  modal.Then(KeepCancelDialog(&cancelDialog));
+  Command(kCmdPrint);
+  WaitForIdleQueue();
+
+  EXPECT_EQ(std::vector<int>{0}, g_trace.lines);
+  EXPECT_EQ("draft one.txt", shownTitle);
+  EXPECT_TRUE(closeState & MF_GRAYED);
+  EXPECT_FALSE(IsWindow(cancelDialog));
+  const std::vector<std::string> files = PdfFiles();
+  ASSERT_EQ(1u, files.size());
+  EXPECT_NE(std::string::npos, files[0].find("draft")) << files[0];
+  const std::vector<std::string> pages = PdfPages(files[0]);
+  ASSERT_EQ(1u, pages.size());
+  EXPECT_EQ("", Trimmed(pages[0]));
+}
+
+TEST_F(PrintTest, CancellingThePrintDialogPrintsNothingAndShowsNoBox) {
+  SetDocumentText(NumberedDocument(3));
+  const int jobs = JobCount();
+  Command(kCmdPrint);  // the catcher cancels the Print dialog
+  ASSERT_EQ(1u, modal.seen().size());
+  EXPECT_TRUE(g_trace.lines.empty());
+  EXPECT_EQ(jobs, JobCount());
+  EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+}
+
+// Cancelling while the second copy of page 1 prints: that page is finished, nothing follows,
+// the failure box names the untitled document, and no Save As dialog opens.
+TEST_F(PrintTest, CancelFromTheCancelDialogStopsAfterThePageInProgress) {
+  SetDocumentText(NumberedDocument(50));
+  HWND cancelDialog = nullptr;
+  int zeroes = 0;
+  g_trace.onFetch = [&](int line) {
+    if (line == 0 && ++zeroes == 2) PostMessageA(cancelDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  modal.Then(AnswerPrintDialog(3, false));
+  modal.Then(KeepCancelDialog(&cancelDialog));
+  Command(kCmdPrint);
+
+  const std::vector<int>& lines = g_trace.lines;
+  const auto again = std::find(lines.begin() + 1, lines.end(), 0);
+  ASSERT_NE(lines.end(), again);
+  const int k = static_cast<int>(again - lines.begin());
+  EXPECT_LT(k, 50);
+  EXPECT_EQ(Concat({Lines(0, k), Lines(0, k)}), lines);
+
+  ASSERT_EQ(3u, modal.seen().size());  // Print dialog, print-cancel dialog, the box
+  const DialogSeen& box = modal.seen()[2];
+  EXPECT_TRUE(box.isMessageBox);
+  EXPECT_EQ("Could not print file (untitleed)", box.text);
+  EXPECT_EQ("Wrenna", box.caption);
+  EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), box.icon);
+  EXPECT_EQ(g_mainWindow, box.owner);
+  EXPECT_FALSE(IsWindow(cancelDialog));
+  EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+}
+
+}  // namespace
