@@ -1,0 +1,59 @@
+#pragma once
+// Helpers of the conversion tests: byte strings written as hex, and glibc's iconv as the
+// independent peer.
+#include <iconv.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "core/convert/conversion_pass.h"
+
+// "82 A0 0D 0A" as the four bytes it names.
+inline std::string Hex(const std::string& spaced) {
+  std::istringstream in(spaced);
+  std::string out, token;
+  while (in >> token) out.push_back(static_cast<char>(std::strtoul(token.c_str(), nullptr, 16)));
+  return out;
+}
+
+// The bytes as "82 A0 0D 0A", for readable failures.
+inline std::string ToHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (!out.empty()) out.push_back(' ');
+    out.push_back(kDigits[b >> 4]);
+    out.push_back(kDigits[b & 15]);
+  }
+  return out;
+}
+
+// The text converted by glibc's iconv from one encoding to another; false when iconv refuses any
+// of it.
+inline bool IconvConvert(const char* to, const char* from, const std::string& text, std::string& result) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + to);
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || inLeft != 0) return false;
+  out.resize(out.size() - outLeft);
+  result = out;
+  return true;
+}
+
+// The pass over the whole text with room for all of it; *full tells whether the output filled up.
+inline std::string ConvertAll(wrenna::convert::PassKind kind, const std::string& text, bool* full = nullptr) {
+  std::string out(2 * text.size() + 2, '\x55');
+  const wrenna::convert::PassResult r = wrenna::convert::RunPass(kind, text.c_str(), out.data(), out.size());
+  if (out[r.length] != '\0') throw std::logic_error("no NUL after the converted text");
+  if (full != nullptr) *full = r.outputFull;
+  out.resize(r.length);
+  return out;
+}
