@@ -223,17 +223,27 @@ TEST_F(FindTest, OnlyOneDialogIsOpenAtATime) {
   EXPECT_EQ(nullptr, GetDlgItem(findAgain, edt2));
 }
 
-TEST_F(FindTest, TabMovesBetweenTheDialogsControlsThroughTheLoop) {
+// Posts a key to the focused control and runs the loop's steps until the queue is empty.
+void PressKeyThroughLoop(UINT key) {
+  PostMessageA(GetFocus(), WM_KEYDOWN, key, 0);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DeliverLoopMessage(&msg);
+}
+
+TEST_F(FindTest, TabAndEnterWorkInTheDialogThroughTheLoop) {
+  SetDocumentText("abc abc");
+  Select(0, 0);
   HWND dialog = OpenDialog(kCmdReplace);
   ASSERT_NE(nullptr, dialog);
   HWND findEdit = GetDlgItem(dialog, edt1);
+  Type(dialog, edt1, "abc");
   SetActiveWindow(dialog);
   SetFocus(findEdit);
   ASSERT_EQ(findEdit, GetFocus());
-  PostMessageA(findEdit, WM_KEYDOWN, VK_TAB, 0);
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DeliverLoopMessage(&msg);
+  PressKeyThroughLoop(VK_TAB);
   EXPECT_EQ(GetDlgItem(dialog, edt2), GetFocus());  // the replace text box comes next
+  PressKeyThroughLoop(VK_RETURN);                    // the default button: Find Next
+  EXPECT_EQ(Range(0, 3), Selection());
 }
 
 }  // namespace
