@@ -39,5 +39,10 @@ inline constexpr char kCannotOpenWrite[] = "Cannot Open File(W)";
 inline constexpr char kAllFilesFilter[] = "\x91S\x82\xC4 (*.*)\0*.*\0";
 inline constexpr char kPathTitlePrefix[] = "[Wrenna]-";
 inline constexpr char kSaveAsTitleFormat[] = "%s - %s";
+inline constexpr char kDefaultExtension[] = "txt";
+
+// The Open dialog and its preview.
+inline constexpr char kOpenDialogTitle[] = "Select file";
+inline constexpr char kPreviewFontFace[] = "MS P\x83S\x83V\x83" "b\x83N";  // MS Pゴシック
 
 }  // namespace wrenna::texts

@@ -1,17 +1,217 @@
 #include "win/app/files.h"
 
+#include "core/app/file_rules.h"
 #include "core/app/messages.h"
 #include "core/app/texts.h"
 #include "win/app/app.h"
+#include "win/app/open_dialog.h"
 
 char g_fileTitle[kFileTitleSize] = {};
+char g_currentFilePath[kPathSize] = {};
+char g_saveAsPath[kPathSize] = {};
 
-void InitFileDialogStruct(HWND) {}
-void CommandSave() {}
-void CommandSaveAs() {}
-void CommandLoad() {}
-int LoadDocumentFile(HWND, const char*) { return 0; }
-int SaveDocumentFile(HWND, const char*) { return 0; }
+namespace {
+
+OPENFILENAMEA g_fileDialog = {};  // the shared record of the Save As dialog
+
+// A zero-filled movable memory block, locked for the life of the object; bytes is null when
+// no memory could be had.
+struct ZeroedBlock {
+  explicit ZeroedBlock(SIZE_T size) : handle(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {
+    if (handle != nullptr) bytes = static_cast<char*>(GlobalLock(handle));
+  }
+  ~ZeroedBlock() {
+    if (bytes != nullptr) GlobalUnlock(handle);
+    if (handle != nullptr) GlobalFree(handle);
+  }
+  ZeroedBlock(const ZeroedBlock&) = delete;
+  ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+
+  HGLOBAL handle;
+  char* bytes = nullptr;
+};
+
+// The file boxes carry their message in the caption over an empty text.
+void ShowFileBox(HWND owner, const char* caption) { MessageBoxA(owner, "", caption, MB_OK); }
+
+// Records the current directory into directory; left empty when it does not fit in the buffer.
+void RecordCurrentDirectory(char (&directory)[kPathSize]) {
+  const DWORD length = GetCurrentDirectoryA(kPathSize, directory);
+  if (length == 0 || length >= kPathSize) directory[0] = '\0';
+}
+
+// Puts back a directory recorded by RecordCurrentDirectory (nothing when it was not recorded).
+void RestoreCurrentDirectory(const char* directory) {
+  if (directory[0] != '\0') SetCurrentDirectoryA(directory);
+}
+
+// Writes all length bytes to an open file and flushes them; true only when every byte went out.
+bool WriteWhole(HANDLE file, const char* bytes, DWORD length) {
+  DWORD written = 0;
+  return WriteFile(file, bytes, length, &written, nullptr) && written == length && FlushFileBuffers(file);
+}
+
+// Creates an empty, uniquely named file in the folder of path; its name goes to temporary
+// (MAX_PATH bytes). False when the folder takes no new file or its name is too long.
+bool CreateTemporaryBeside(const char* path, char* temporary) {
+  char folder[kPathSize] = ".";
+  const std::size_t prefix = wrenna::FolderPrefixLength(path);
+  if (prefix > 0) lstrcpynA(folder, path, static_cast<int>(prefix) + 1);
+  return GetTempFileNameA(folder, "wrn", 0, temporary) != 0;
+}
+
+// Writes bytes into a fresh file of that name, replacing what was there; true when all went out.
+bool WriteFileDirectly(const char* path, const char* bytes, DWORD length) {
+  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool whole = WriteWhole(file, bytes, length);
+  CloseHandle(file);
+  return whole;
+}
+
+// Stores exactly these bytes as the file at path. The name is claimed first as a new file or an
+// existing one we may write (a read-only file, a folder or a missing folder fails here); the bytes
+// then go to a temporary file beside it, which replaces the target only once complete, so a
+// failure leaves the old file whole and removes a file this save created.
+bool StoreDocumentBytes(const char* path, const char* bytes, DWORD length) {
+  // A read-only file refuses CREATE_ALWAYS; the check keeps that where the platform lets us write.
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  HANDLE claim = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (claim == INVALID_HANDLE_VALUE) return false;
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  CloseHandle(claim);
+
+  char temporary[MAX_PATH] = {};
+  // A folder that takes no new file (or a name too long for one) leaves only the direct write.
+  if (!CreateTemporaryBeside(path, temporary)) return WriteFileDirectly(path, bytes, length);
+
+  bool stored = WriteFileDirectly(temporary, bytes, length);
+  if (stored) {
+    stored = ReplaceFileA(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+             MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+  if (!stored) {
+    DeleteFileA(temporary);
+    if (!existed) DeleteFileA(path);
+  }
+  return stored;
+}
+
+}  // namespace
+
+void InitFileDialogStruct(HWND owner) {
+  g_fileDialog = {};
+  g_fileDialog.lStructSize = sizeof g_fileDialog;
+  g_fileDialog.hwndOwner = owner;
+  g_fileDialog.hInstance = nullptr;
+  g_fileDialog.lpstrFilter = wrenna::texts::kAllFilesFilter;
+  g_fileDialog.lpstrCustomFilter = nullptr;
+  g_fileDialog.nMaxCustFilter = 0;
+  g_fileDialog.nFilterIndex = 1;
+  g_fileDialog.lpstrFile = nullptr;
+  g_fileDialog.nMaxFile = kPathSize;
+  g_fileDialog.lpstrFileTitle = nullptr;
+  g_fileDialog.nMaxFileTitle = kFileTitleSize;
+  g_fileDialog.lpstrInitialDir = nullptr;
+  g_fileDialog.lpstrTitle = nullptr;
+  g_fileDialog.Flags = 0;
+  g_fileDialog.nFileOffset = 0;
+  g_fileDialog.nFileExtension = 0;
+  g_fileDialog.lpstrDefExt = wrenna::texts::kDefaultExtension;
+  g_fileDialog.lCustData = 0;
+  g_fileDialog.lpfnHook = nullptr;
+  g_fileDialog.lpTemplateName = nullptr;
+}
+
+BOOL ChooseSaveFile(HWND owner, char* path, char* title) {
+  title[0] = '\0';
+  g_fileDialog.hwndOwner = owner;
+  g_fileDialog.lpstrFile = path;
+  g_fileDialog.nMaxFile = kPathSize;
+  g_fileDialog.lpstrFileTitle = title;
+  g_fileDialog.nMaxFileTitle = kFileTitleSize;
+  g_fileDialog.Flags = OFN_OVERWRITEPROMPT;
+  return GetSaveFileNameA(&g_fileDialog);
+}
+
+void CommandLoad() {
+  char directory[kPathSize];
+  RecordCurrentDirectory(directory);
+  char path[kPathSize] = {};
+  if (RunOpenDialog(g_mainWindow, wrenna::texts::kAllFilesFilter, path) &&
+      LoadDocumentFile(g_mainEdit, path) == 1) {
+    lstrcpynA(g_currentFilePath, path, kPathSize);
+  }
+  RestoreCurrentDirectory(directory);
+}
+
+void CommandSave() {
+  if (g_currentFilePath[0] == '\0') {
+    MessageBoxA(g_mainEdit, wrenna::texts::kNoFileToOverwrite, "", MB_OK);
+    return;
+  }
+  if (SaveDocumentFile(g_mainEdit, g_currentFilePath) == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSaveDone);
+}
+
+void CommandSaveAs() {
+  char directory[kPathSize];
+  RecordCurrentDirectory(directory);
+  if (!ChooseSaveFile(g_mainWindow, g_saveAsPath, g_fileTitle)) {
+    RestoreCurrentDirectory(directory);
+    return;
+  }
+  SetTitleFromFileTitle(g_mainWindow, g_fileTitle);
+  const int saved = SaveDocumentFile(g_mainEdit, g_saveAsPath);
+  RestoreCurrentDirectory(directory);
+  if (saved == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSavedAs);
+}
+
+int LoadDocumentFile(HWND edit, const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER size = {};
+  if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    ShowFileBox(edit, wrenna::texts::kCannotOpenRead);
+    return 0;
+  }
+  const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
+  const std::size_t blockSize = wrenna::LoadBlockSize(fileSize);
+  ZeroedBlock block(blockSize);
+  if (block.bytes == nullptr) {
+    CloseHandle(file);
+    return 0;
+  }
+  const auto wanted = static_cast<DWORD>(blockSize - 1);
+  DWORD got = 0;
+  const bool whole = ReadFile(file, block.bytes, wanted, &got, nullptr) && got == wanted;
+  CloseHandle(file);
+  if (!whole) {
+    ShowFileBox(edit, wrenna::texts::kCannotOpenRead);
+    return 0;
+  }
+  if (wrenna::LoadShowsTruncationNotice(fileSize))
+    MessageBoxA(g_mainWindow, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption,
+                MB_ICONINFORMATION);
+  block.bytes[wanted] = '\0';
+  SetWindowTextA(edit, block.bytes);
+  SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
+  return 1;
+}
+
+int SaveDocumentFile(HWND edit, const char* path) {
+  const int length = GetWindowTextLengthA(edit);
+  ZeroedBlock block(static_cast<SIZE_T>(length) + 10);
+  if (block.bytes == nullptr) return 0;
+  const int got = GetWindowTextA(edit, block.bytes, length + 1);
+  const bool stored = StoreDocumentBytes(path, block.bytes, static_cast<DWORD>(got > 0 ? got : 0));
+  if (!stored) {
+    ShowFileBox(edit, wrenna::texts::kCannotOpenWrite);
+    return 0;
+  }
+  SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
+  return 1;
+}
 
 void SetTitleFromFileTitle(HWND window, const char* fileTitle) {
   SetWindowTextA(window, wrenna::FormatSaveAsTitle(fileTitle).c_str());

@@ -1,9 +1,14 @@
 #pragma once
 // Loading and saving the document, the Save As dialog, the window titles and the named warning.
 #include <windows.h>
+#include <commdlg.h>
+
+#include "win/app/app.h"
 
 inline constexpr int kFileTitleSize = 512;
-extern char g_fileTitle[kFileTitleSize];  // name of the file chosen in the last Save As dialog
+extern char g_fileTitle[kFileTitleSize];        // name of the file chosen in the last Save As dialog
+extern char g_currentFilePath[kPathSize];       // file command 100 writes: the last one loaded
+extern char g_saveAsPath[kPathSize];            // the Save As dialog's file buffer, kept between dialogs
 
 // Fills the shared file dialog record; called once from the main window's creation.
 void InitFileDialogStruct(HWND owner);
@@ -11,9 +16,15 @@ void InitFileDialogStruct(HWND owner);
 void CommandSave();
 void CommandSaveAs();
 void CommandLoad();
-// Puts the file's text into the control; 1 on success, 0 otherwise.
+// Runs the Save As dialog on path (260 bytes, shown as the initial name) and title (512 bytes,
+// emptied first); asks before overwriting and appends "txt". Non-zero when a file was chosen.
+BOOL ChooseSaveFile(HWND owner, char* path, char* title);
+// Puts the file's first bytes (at most 59999, up to a NUL) into the control and titles the main
+// window with the path; 1 on success. On a failed or short read: the "Cannot Open File(R1)" box,
+// 0, and document and title untouched.
 int LoadDocumentFile(HWND edit, const char* path);
-// Writes the control's text to the file; 1 on success, 0 otherwise.
+// Writes exactly the control's text to the file through a temporary file in the same folder, so
+// that a failure leaves the old file whole; 1 on success. A failure shows "Cannot Open File(W)".
 int SaveDocumentFile(HWND edit, const char* path);
 // Sets the title "Wrenna - <file title>", "(untitleed)" for an empty one.
 void SetTitleFromFileTitle(HWND window, const char* fileTitle);

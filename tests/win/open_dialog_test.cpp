@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+#include <vector>
+
+#include "core/app/texts.h"
+#include "support/app_fixture.h"
+#include "support/file_dialogs.h"
+#include "win/app/commands.h"
+#include "win/app/files.h"
+#include "win/app/open_dialog.h"
+
+namespace {
+
+struct Panes {
+  HWND content = nullptr;
+  HWND size = nullptr;
+};
+
+// The two preview panes: the EDIT children with the panes' id, told apart by ES_MULTILINE.
+Panes FindPanes(HWND dialog) {
+  Panes panes;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[16] = {};
+    GetClassNameA(child, className, sizeof className);
+    if (GetDlgCtrlID(child) != kPreviewPaneId || lstrcmpiA(className, "EDIT") != 0) continue;
+    (GetWindowLongA(child, GWL_STYLE) & ES_MULTILINE ? panes.content : panes.size) = child;
+  }
+  return panes;
+}
+
+std::string TextOf(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// The pane's rectangle in the dialog's client coordinates: left, top, right, bottom.
+std::vector<LONG> ClientRectIn(HWND dialog, HWND pane) {
+  RECT r;
+  GetWindowRect(pane, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+UINT_PTR CALLBACK PlainHook(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+class OpenDialogTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // The dialog starts in the test's folder: the path is cut back to it.
+    lstrcpynA(g_openDialogPath, folder.File("start").c_str(), kPathSize);
+    g_currentFilePath[0] = '\0';
+  }
+
+  // Runs command 150; check runs inside the dialog once the file list shows name, then the
+  // dialog is cancelled.
+  void WithOpenDialog(const std::string& name, std::function<void(HWND dialog)> check) {
+    modal.Then([name, check](HWND dialog) {
+      WhenListed(dialog, name, [dialog, check] {
+        check(dialog);
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      });
+    });
+    Command(kCmdLoad);
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(OpenDialogTest, WidensByTheStripCentresAndAddsBothPanes) {
+  WriteFileBytes(folder.File("a.txt"), "a");
+  // The platform's own width, from the same dialog with a hook that adds nothing.
+  LONG plainWidth = 0;
+  modal.Then([&plainWidth](HWND dialog) {
+    RECT r;
+    GetWindowRect(dialog, &r);
+    plainWidth = r.right - r.left;
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA plain = {};
+  plain.lStructSize = sizeof plain;
+  plain.hwndOwner = g_mainWindow;
+  plain.lpstrFile = file;
+  plain.nMaxFile = sizeof file;
+  plain.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
+  plain.lpfnHook = PlainHook;
+  GetOpenFileNameA(&plain);
+  ASSERT_GT(plainWidth, 0);
+
+  WithOpenDialog("a.txt", [plainWidth](HWND dialog) {
+    RECT outer;
+    GetWindowRect(dialog, &outer);
+    const LONG width = outer.right - outer.left, height = outer.bottom - outer.top;
+    EXPECT_EQ(plainWidth + 110, width);
+    EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - width) / 2, outer.left);
+    EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - height) / 3, outer.top);
+    EXPECT_EQ(wrenna::texts::kOpenDialogTitle, TextOf(dialog));
+
+    const Panes panes = FindPanes(dialog);
+    ASSERT_NE(nullptr, panes.content);
+    ASSERT_NE(nullptr, panes.size);
+    EXPECT_EQ((std::vector<LONG>{plainWidth, 35, plainWidth + 90, 125}), ClientRectIn(dialog, panes.content));
+    EXPECT_EQ((std::vector<LONG>{plainWidth - 3, 135, plainWidth + 93, 155}), ClientRectIn(dialog, panes.size));
+    EXPECT_TRUE(GetWindowLongA(panes.content, GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(GetWindowLongA(panes.size, GWL_STYLE) & ES_READONLY);
+
+    LOGFONTA font = {};
+    HFONT sizeFont = reinterpret_cast<HFONT>(SendMessageA(panes.size, WM_GETFONT, 0, 0));
+    ASSERT_NE(nullptr, sizeFont);
+    GetObjectA(sizeFont, sizeof font, &font);
+    EXPECT_STREQ(wrenna::texts::kPreviewFontFace, font.lfFaceName);
+    EXPECT_EQ(12, font.lfHeight);
+    EXPECT_EQ(6, font.lfWidth);
+    EXPECT_NE(sizeFont, reinterpret_cast<HFONT>(SendMessageA(panes.content, WM_GETFONT, 0, 0)));
+  });
+  EXPECT_EQ(std::string(wrenna::texts::kProgramName), [] {
+    char title[64] = {};
+    GetWindowTextA(g_mainWindow, title, sizeof title);
+    return std::string(title);
+  }());  // cancelled: nothing loaded
+}
+
+TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExtension) {
+  std::string text400(400, 'x');
+  for (std::size_t i = 0; i < text400.size(); ++i) text400[i] = static_cast<char>('a' + i % 26);
+  WriteFileBytes(folder.File("t400.txt"), text400);
+  WriteFileBytes(folder.File("e0.txt"), "");
+  WriteFileBytes(folder.File("e1.txt"), "A");
+  WriteFileBytes(folder.File("k1024.dat"), std::string(1024, 'k'));
+  WriteFileBytes(folder.File("k1025.dat"), std::string(1025, 'm'));
+  WriteFileBytes(folder.File("zero.txt"), std::string("ab\0cd", 5));
+  WriteFileBytes(folder.File("main.c"), "int main;");
+  WriteFileBytes(folder.File("README"), "read me");
+  const std::string huge = folder.File("huge.txt");
+  HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = 0x100000000LL + 10;
+  SetFilePointerEx(file, end, nullptr, FILE_BEGIN);
+  SetEndOfFile(file);
+  CloseHandle(file);
+
+  const struct {
+    const char* name;
+    const char* size;      // the size pane after the selection
+    std::string content;   // the content pane after the selection
+  } steps[] = {
+      {"t400.txt", "1kb", text400.substr(0, 300)},
+      {"main.c", "1kb", text400.substr(0, 300)},  // not previewed: both panes keep their text
+      {"e0.txt", "0kb", ""},
+      {"e1.txt", "1kb", "A"},
+      {"k1024.dat", "1kb", std::string(300, 'k')},
+      {"README", "1kb", std::string(300, 'k')},
+      {"k1025.dat", "2kb", std::string(300, 'm')},
+      {"zero.txt", "1kb", "ab"},
+      {"huge.txt", "4194305kb", ""},
+  };
+  WithOpenDialog("README", [&steps](HWND dialog) {
+    const Panes panes = FindPanes(dialog);
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.name);
+      ASSERT_TRUE(SelectListedFile(dialog, step.name));
+      PumpMessages();
+      EXPECT_EQ(step.size, TextOf(panes.size));
+      EXPECT_EQ(step.content, TextOf(panes.content));
+    }
+  });
+  DeleteFileA(huge.c_str());
+}
+
+TEST_F(OpenDialogTest, NextDialogOpensInTheFolderOfTheFileChosen) {
+  TempFolder other;
+  const std::string chosen = other.File("chosen.txt");
+  WriteFileBytes(chosen, "chosen text");
+  modal.Then(OpenResponder(chosen));
+  Command(kCmdLoad);
+  ASSERT_EQ("chosen text", DocumentText());
+  EXPECT_EQ(chosen, g_currentFilePath);
+
+  std::string shownFolder;
+  WithOpenDialog("chosen.txt", [&shownFolder](HWND dialog) { shownFolder = DialogFolder(dialog); });
+  EXPECT_EQ(other.path(), shownFolder);
+  EXPECT_EQ(other.File("*.*"), g_openDialogPath);  // what the cancelled dialog left
+}
+
+}  // namespace
