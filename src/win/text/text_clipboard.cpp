@@ -1,0 +1,57 @@
+// The clipboard in CF_TEXT: the selection's bytes exactly, and back.
+#include <cstring>
+#include <string>
+
+#include "win/text/view_state.h"
+
+namespace wrenna::textview {
+
+void CopySelection(TextView& view) {
+  const text::TextBuffer& b = view.buffer;
+  if (!b.HasSelection()) return;
+  const size_t count = b.SelectionEnd() - b.SelectionStart();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count + 1);
+  if (block == nullptr) {
+    Notify(view, EN_ERRSPACE);
+    return;
+  }
+  char* bytes = static_cast<char*>(GlobalLock(block));
+  b.CopyRange(b.SelectionStart(), count, bytes);
+  bytes[count] = '\0';
+  GlobalUnlock(block);
+  if (!OpenClipboard(view.window)) {
+    GlobalFree(block);
+    return;
+  }
+  EmptyClipboard();
+  if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
+  CloseClipboard();
+}
+
+void CutSelection(TextView& view) {
+  if (ReadOnly(view) || !view.buffer.HasSelection()) return;
+  CopySelection(view);
+  ClearSelection(view);
+}
+
+void Paste(TextView& view) {
+  if (ReadOnly(view) || !OpenClipboard(view.window)) return;
+  std::string bytes;
+  HANDLE block = GetClipboardData(CF_TEXT);
+  const char* data = block != nullptr ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+  if (data != nullptr) {
+    // The block may lack its NUL: read no further than its size.
+    const void* nul = std::memchr(data, '\0', GlobalSize(block));
+    bytes.assign(data, nul != nullptr ? static_cast<const char*>(nul) - data : GlobalSize(block));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  if (!bytes.empty()) ReplaceSelection(view, bytes, text::UndoMode::kNewStep);
+}
+
+void ClearSelection(TextView& view) {
+  if (ReadOnly(view) || !view.buffer.HasSelection()) return;
+  ReplaceSelection(view, {}, text::UndoMode::kNewStep);
+}
+
+}  // namespace wrenna::textview

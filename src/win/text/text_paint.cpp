@@ -1,0 +1,188 @@
+// Painting: only the lines in the update region are laid out; each is drawn once into an
+// off-screen bitmap (runs of characters of one colour with one ExtTextOutA call each, the cell
+// backgrounds filled by the same call), and the region is copied to the screen in one blit.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "win/text/view_state.h"
+
+namespace wrenna::textview {
+namespace {
+
+constexpr int kRunMax = 256;  // bytes drawn by one call at most
+
+class LinePainter {
+ public:
+  LinePainter(TextView& view, HDC dc, int right) : view_(view), dc_(dc), right_(right) {
+    const bool enabled = IsWindowEnabled(view.window) != FALSE;
+    text_ = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    back_ = GetSysColor(COLOR_WINDOW);
+    selectedText_ = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    selectedBack_ = GetSysColor(COLOR_HIGHLIGHT);
+    if (view.focused || (view.style & ES_NOHIDESEL) != 0) {
+      selStart_ = view.buffer.SelectionStart();
+      selEnd_ = view.buffer.SelectionEnd();
+    }
+  }
+
+  // Draws one line in the row that starts at y, margin and blank end of the row included.
+  void PaintLine(size_t line, int y) {
+    y_ = y;
+    const int origin = kMargin - view_.scrollX;
+    const char* data = view_.buffer.Text().data();
+    bool reachedRight = false;
+    const int width = WalkLine(view_, line, [&](size_t pos, size_t n, int x, int w) {
+      const int left = origin + x;
+      if (left >= right_) {
+        reachedRight = true;
+        return false;
+      }
+      if (left + w <= 0) return true;
+      const bool selected = pos >= selStart_ && pos < selEnd_;
+      const uint8_t b = static_cast<uint8_t>(data[pos]);
+      if (b == '\t' || (n == 1 && text::IsLeadByte(b))) {
+        Flush();
+        DrawCell(left, left + w, selected, b == '\t' ? nullptr : data + pos);
+        return true;
+      }
+      if (count_ > 0 && (selected != runSelected_ || count_ + 2 > kRunMax)) Flush();
+      if (count_ == 0) {
+        runLeft_ = left;
+        runSelected_ = selected;
+      }
+      bytes_[count_] = data[pos];
+      dx_[count_++] = w;
+      if (n == 2) {
+        bytes_[count_] = data[pos + 1];
+        dx_[count_++] = 0;  // a two-byte character's advance is all on its lead byte
+      }
+      runRight_ = left + w;
+      return true;
+    });
+    Flush();
+    if (reachedRight) {
+      LineWidth(view_, line);
+    } else {
+      view_.widestLine = std::max(view_.widestLine, width);
+      FillBlank(std::max(origin + width, 0), right_, y_, y_ + view_.metrics.lineHeight);
+    }
+    if (origin > 0) FillBlank(0, origin, y_, y_ + view_.metrics.lineHeight);
+  }
+
+  void FillBlank(int left, int right, int top, int bottom) {
+    if (left >= right || top >= bottom) return;
+    SetBkColor(dc_, back_);
+    const RECT r{left, top, right, bottom};
+    ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+  }
+
+ private:
+  void Flush() {
+    if (count_ == 0) return;
+    SetColours(runSelected_);
+    const RECT r{runLeft_, y_, runRight_, y_ + view_.metrics.lineHeight};
+    ExtTextOutA(dc_, runLeft_, y_, ETO_OPAQUE, &r, bytes_, count_, dx_);
+    count_ = 0;
+  }
+
+  // A cell drawn on its own: a tab (bytes null) or a lone lead byte, clipped to its cell.
+  void DrawCell(int left, int right, bool selected, const char* bytes) {
+    SetColours(selected);
+    const RECT r{left, y_, right, y_ + view_.metrics.lineHeight};
+    ExtTextOutA(dc_, left, y_, ETO_OPAQUE | ETO_CLIPPED, &r, bytes, bytes != nullptr ? 1 : 0, nullptr);
+  }
+
+  void SetColours(bool selected) {
+    SetTextColor(dc_, selected ? selectedText_ : text_);
+    SetBkColor(dc_, selected ? selectedBack_ : back_);
+  }
+
+  TextView& view_;
+  HDC dc_;
+  int right_;
+  int y_ = 0;
+  COLORREF text_, back_, selectedText_, selectedBack_;
+  size_t selStart_ = 0, selEnd_ = 0;  // the selection drawn; empty when it is hidden
+  char bytes_[kRunMax];
+  INT dx_[kRunMax];
+  int count_ = 0;                     // bytes in the run being collected
+  int runLeft_ = 0, runRight_ = 0;
+  bool runSelected_ = false;
+};
+
+// Makes the back buffer at least the client's size; false when it cannot be had.
+bool EnsureBackBuffer(TextView& view, HDC target, int cx, int cy) {
+  if (view.backBitmap != nullptr && view.backSize.cx >= cx && view.backSize.cy >= cy) return true;
+  cx = std::max(cx, 1);
+  cy = std::max(cy, 1);
+  HBITMAP bitmap = CreateCompatibleBitmap(target, cx, cy);
+  if (bitmap == nullptr) return false;
+  SelectObject(view.dc, bitmap);
+  if (view.backBitmap != nullptr) DeleteObject(view.backBitmap);
+  view.backBitmap = bitmap;
+  view.backSize = SIZE{cx, cy};
+  return true;
+}
+
+// Draws the rows that meet area.
+void DrawArea(TextView& view, HDC dc, const RECT& client, const RECT& area) {
+  LinePainter painter(view, dc, client.right);
+  const int lineHeight = view.metrics.lineHeight;
+  const size_t lines = view.buffer.LineCount();
+  int y = std::max<int>(0, area.top / lineHeight * lineHeight);
+  for (size_t line = view.topLine + y / lineHeight; line < lines && y < area.bottom; ++line, y += lineHeight) {
+    painter.PaintLine(line, y);
+  }
+  painter.FillBlank(0, client.right, y, std::max<int>(area.bottom, y));
+}
+
+}  // namespace
+
+void Paint(TextView& view) {
+  PAINTSTRUCT ps;
+  HDC target = BeginPaint(view.window, &ps);
+  if (target == nullptr) return;
+  RECT client;
+  GetClientRect(view.window, &client);
+  const int widestBefore = view.widestLine;
+  if (EnsureBackBuffer(view, target, client.right, client.bottom)) {
+    DrawArea(view, view.dc, client, ps.rcPaint);
+    BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+           ps.rcPaint.bottom - ps.rcPaint.top, view.dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+  } else {
+    // No memory for the bitmap: draw straight to the screen.
+    HGDIOBJ previous = SelectObject(target, GetCurrentObject(view.dc, OBJ_FONT));
+    DrawArea(view, target, client, ps.rcPaint);
+    SelectObject(target, previous);
+  }
+  EndPaint(view.window, &ps);
+  if (view.widestLine != widestBefore) UpdateScrollBars(view);
+}
+
+void InvalidateAll(TextView& view) {
+  if (view.redraw) InvalidateRect(view.window, nullptr, FALSE);
+}
+
+void InvalidateLines(TextView& view, size_t first, size_t last) {
+  if (!view.redraw) return;
+  RECT client;
+  GetClientRect(view.window, &client);
+  const long long lineHeight = view.metrics.lineHeight;
+  const long long top = (static_cast<long long>(first) - view.topLine) * lineHeight;
+  const long long bottom =
+      last == SIZE_MAX ? client.bottom : (static_cast<long long>(last) - view.topLine + 1) * lineHeight;
+  RECT r{0, static_cast<LONG>(std::max<long long>(top, 0)), client.right,
+         static_cast<LONG>(std::min<long long>(bottom, client.bottom))};
+  if (r.top < r.bottom) InvalidateRect(view.window, &r, FALSE);
+}
+
+void FreeBackBuffer(TextView& view) {
+  if (view.backBitmap == nullptr) return;
+  SelectObject(view.dc, view.initialBitmap);
+  DeleteObject(view.backBitmap);
+  view.backBitmap = nullptr;
+  view.backSize = SIZE{0, 0};
+}
+
+}  // namespace wrenna::textview

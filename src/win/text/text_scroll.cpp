@@ -1,0 +1,207 @@
+// Scroll bars, scrolling (vertically by lines, horizontally by pixels), the caret, focus and
+// the IME composition window.
+#include "win/text/view_state.h"
+
+#include <imm.h>
+
+#include <algorithm>
+
+namespace wrenna::textview {
+namespace {
+
+long long MaxTopLine(const TextView& view) {
+  return std::max<long long>(0, static_cast<long long>(view.buffer.LineCount()) - VisibleLines(view));
+}
+
+// The horizontal extent: the widest line seen, plus room for the caret after it.
+int HorizontalExtent(const TextView& view) {
+  return view.widestLine + view.metrics.averageWidth + 2 * kMargin;
+}
+
+long long MaxScrollX(const TextView& view) {
+  return std::max(0, HorizontalExtent(view) - ClientWidth(view));
+}
+
+void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, int pos) {
+  if (last.max == max && last.page == page && last.pos == pos) return;
+  last = ScrollBarState{max, page, pos};
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  info.nMin = 0;
+  info.nMax = max;
+  info.nPage = static_cast<UINT>(page);
+  info.nPos = pos;
+  SetScrollInfo(view.window, bar, &info, TRUE);
+}
+
+// Moves the IME composition window to the caret at (x, y) in client coordinates.
+void MoveCompositionWindow(TextView& view, int x, int y) {
+  HIMC context = ImmGetContext(view.window);
+  if (context == nullptr) return;
+  COMPOSITIONFORM form{};
+  form.dwStyle = CFS_POINT;
+  form.ptCurrentPos = POINT{x, y};
+  ImmSetCompositionWindow(context, &form);
+  ImmReleaseContext(view.window, context);
+}
+
+// Repaints the selection when its visibility depends on the focus.
+void RepaintHiddenSelection(TextView& view) {
+  if ((view.style & ES_NOHIDESEL) != 0 || !view.buffer.HasSelection()) return;
+  InvalidateLines(view, view.buffer.LineOfOffset(view.buffer.SelectionStart()),
+                  view.buffer.LineOfOffset(view.buffer.SelectionEnd()));
+}
+
+int TrackPosition(TextView& view, int bar) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_TRACKPOS;
+  GetScrollInfo(view.window, bar, &info);
+  return info.nTrackPos;
+}
+
+}  // namespace
+
+int VisibleLines(const TextView& view) {
+  RECT client;
+  GetClientRect(view.window, &client);
+  return std::max(1, static_cast<int>(client.bottom) / view.metrics.lineHeight);
+}
+
+int ClientWidth(const TextView& view) {
+  RECT client;
+  GetClientRect(view.window, &client);
+  return client.right;
+}
+
+void UpdateScrollBars(TextView& view) {
+  if (!view.redraw) return;
+  if ((view.style & WS_VSCROLL) != 0) {
+    SetBar(view, SB_VERT, view.vertical, static_cast<int>(view.buffer.LineCount()) - 1, VisibleLines(view),
+           view.topLine);
+  }
+  if ((view.style & WS_HSCROLL) != 0) {
+    SetBar(view, SB_HORZ, view.horizontal, HorizontalExtent(view) - 1, ClientWidth(view), view.scrollX);
+  }
+}
+
+void ScrollToLine(TextView& view, long long line) {
+  const int top = static_cast<int>(std::clamp<long long>(line, 0, MaxTopLine(view)));
+  if (top == view.topLine) return;
+  view.topLine = top;
+  InvalidateAll(view);
+  UpdateScrollBars(view);
+  PlaceCaret(view);
+}
+
+void ScrollToX(TextView& view, long long x) {
+  const int left = static_cast<int>(std::clamp<long long>(x, 0, MaxScrollX(view)));
+  if (left == view.scrollX) return;
+  view.scrollX = left;
+  InvalidateAll(view);
+  UpdateScrollBars(view);
+  PlaceCaret(view);
+}
+
+void ScrollCaretIntoView(TextView& view) {
+  const size_t caret = view.buffer.Caret();
+  const long long line = static_cast<long long>(view.buffer.LineOfOffset(caret));
+  const long long visible = VisibleLines(view);
+  if (line < view.topLine) ScrollToLine(view, line);
+  else if (line >= view.topLine + visible) ScrollToLine(view, line - visible + 1);
+
+  LineWidth(view, static_cast<size_t>(line));
+  const int x = XOfOffset(view, caret);
+  const int width = ClientWidth(view) - 2 * kMargin;
+  if (width > 0) {
+    if (x < view.scrollX) ScrollToX(view, x - width / 3);
+    else if (x >= view.scrollX + width) ScrollToX(view, x - width * 2 / 3);
+  }
+  UpdateScrollBars(view);
+  PlaceCaret(view);
+}
+
+void PlaceCaret(TextView& view) {
+  if (!view.focused) return;
+  const size_t caret = view.buffer.Caret();
+  const long long line = static_cast<long long>(view.buffer.LineOfOffset(caret));
+  const int x = kMargin - view.scrollX + XOfOffset(view, caret);
+  const int y = static_cast<int>((line - view.topLine) * view.metrics.lineHeight);
+  SetCaretPos(x, y);
+  MoveCompositionWindow(view, x, y);
+}
+
+void OnSetFocus(TextView& view) {
+  view.focused = true;
+  CreateCaret(view.window, nullptr, 1, view.metrics.lineHeight);
+  PlaceCaret(view);
+  ShowCaret(view.window);
+  RepaintHiddenSelection(view);
+  Notify(view, EN_SETFOCUS);
+}
+
+void OnKillFocus(TextView& view) {
+  view.focused = false;
+  view.pendingLead = 0;
+  view.composing = false;
+  DestroyCaret();
+  RepaintHiddenSelection(view);
+  Notify(view, EN_KILLFOCUS);
+}
+
+void StartComposition(TextView& view) {
+  view.composing = true;
+  HIMC context = ImmGetContext(view.window);
+  if (context != nullptr) {
+    LOGFONTA font{};
+    if (GetObjectA(GetCurrentObject(view.dc, OBJ_FONT), sizeof font, &font) != 0) {
+      ImmSetCompositionFontA(context, &font);
+    }
+    ImmReleaseContext(view.window, context);
+  }
+  PlaceCaret(view);
+}
+
+LRESULT OnScrollBar(TextView& view, int bar, int request) {
+  const bool vertical = bar == SB_VERT;
+  const long long position = vertical ? view.topLine : view.scrollX;
+  const long long step = vertical ? 1 : view.metrics.averageWidth;
+  const long long page = vertical ? VisibleLines(view) : std::max(1, ClientWidth(view) - 2 * kMargin);
+  long long target = position;
+  switch (request) {
+    case SB_LINEUP: target -= step; break;
+    case SB_LINEDOWN: target += step; break;
+    case SB_PAGEUP: target -= page; break;
+    case SB_PAGEDOWN: target += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: target = TrackPosition(view, bar); break;
+    case SB_TOP: target = 0; break;
+    case SB_BOTTOM: target = vertical ? MaxTopLine(view) : MaxScrollX(view); break;
+    default: return 0;
+  }
+  if (vertical) ScrollToLine(view, target);
+  else ScrollToX(view, target);
+  return vertical ? view.topLine - position : view.scrollX - position;
+}
+
+void OnMouseWheel(TextView& view, int delta) {
+  UINT linesPerNotch = 3;
+  SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &linesPerNotch, 0);
+  if (linesPerNotch == 0) return;
+  const long long perNotch = linesPerNotch == WHEEL_PAGESCROLL ? VisibleLines(view) : linesPerNotch;
+  view.wheelRemainder += delta;
+  const int notches = view.wheelRemainder / WHEEL_DELTA;
+  view.wheelRemainder -= notches * WHEEL_DELTA;
+  ScrollToLine(view, view.topLine - notches * perNotch);
+}
+
+void OnSize(TextView& view) {
+  UpdateScrollBars(view);
+  ScrollToLine(view, view.topLine);
+  ScrollToX(view, view.scrollX);
+  InvalidateAll(view);
+  PlaceCaret(view);
+}
+
+}  // namespace wrenna::textview

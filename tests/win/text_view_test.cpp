@@ -1,0 +1,484 @@
+// The text component in its own parent window: the edit messages byte for byte, the limit,
+// notifications, undo, typing (also two-byte characters), deleting, selection and clipboard.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/modal.h"
+#include "win/text/text_view.h"
+
+namespace {
+
+constexpr int kId = 7;
+constexpr char kParentClass[] = "TextViewTestParent";
+std::vector<WORD> g_notifications;  // notification codes the parent received, in order
+
+LRESULT CALLBACK ParentWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kId) {
+    g_notifications.push_back(HIWORD(wParam));
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class TextViewTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_NE(0, RegisterTextViewClass(instance));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ParentWndProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kParentClass;
+    RegisterClassA(&wc);
+    parent_ = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                              nullptr, instance, nullptr);
+    ASSERT_NE(nullptr, parent_);
+    edit_ = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClassName, nullptr,
+                            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE,
+                            0, 0, 600, 400, parent_, reinterpret_cast<HMENU>(kId), instance, nullptr);
+    ASSERT_NE(nullptr, edit_);
+    Send(EM_LIMITTEXT, 60000);
+    SetFocus(edit_);
+    PumpMessages();
+    g_notifications.clear();
+  }
+
+  void TearDown() override {
+    SetModifiers(false, false);
+    DestroyWindow(parent_);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    UnregisterClassA(kParentClass, instance);
+    UnregisterClassA(kTextViewClassName, instance);
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageA(edit_, message, wParam, lParam);
+  }
+  void Set(const std::string& bytes) { Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str())); }
+  std::string Text() {
+    std::string text(Send(WM_GETTEXTLENGTH) + 1, '\0');
+    text.resize(Send(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    return text;
+  }
+  void Chars(std::initializer_list<int> bytes) {
+    for (int b : bytes) Send(WM_CHAR, static_cast<WPARAM>(b & 0xFF));
+  }
+  void Type(const std::string& bytes) {
+    for (char c : bytes) Send(WM_CHAR, static_cast<unsigned char>(c));
+  }
+  // Sets the key state the component reads for Ctrl and Shift.
+  static void SetModifiers(bool control, bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = control ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+  void Key(int key, bool control = false, bool shift = false) {
+    SetModifiers(control, shift);
+    Send(WM_KEYDOWN, key);
+    SetModifiers(false, false);
+  }
+  void Select(int start, int end) { Send(EM_SETSEL, start, end); }
+  std::pair<DWORD, DWORD> Selection() {
+    DWORD start = 0, end = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  int Count(WORD code) const {
+    int n = 0;
+    for (WORD c : g_notifications) n += c == code;
+    return n;
+  }
+
+  // Fills info for one part of a scroll bar.
+  SCROLLINFO ScrollBar(UINT mask) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = mask;
+    GetScrollInfo(edit_, SB_VERT, &info);
+    return info;
+  }
+
+  HWND parent_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+std::string EveryByteValue() {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}
+
+std::string EveryEucPair() {
+  std::string bytes;
+  for (int lead = 0xA1; lead <= 0xFE; ++lead)
+    for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+      bytes += static_cast<char>(lead);
+      bytes += static_cast<char>(trail);
+    }
+  return bytes;
+}
+
+TEST_F(TextViewTest, KeepsEveryByteExactly) {
+  const std::string cases[] = {EveryByteValue(), EveryEucPair(), "\x81", "a\r\rb\n\n\r\n\x81\r\n\x9F", ""};
+  for (const std::string& bytes : cases) {
+    Set(bytes);
+    EXPECT_EQ(bytes, Text());
+    EXPECT_EQ(static_cast<LRESULT>(bytes.size()), Send(WM_GETTEXTLENGTH));
+    SetWindowTextA(edit_, bytes.c_str());
+    std::string read(bytes.size() + 1, '\0');
+    EXPECT_EQ(static_cast<int>(bytes.size()), GetWindowTextA(edit_, read.data(), static_cast<int>(read.size())));
+    EXPECT_EQ(bytes, read.substr(0, bytes.size()));
+  }
+  EXPECT_EQ(EveryEucPair().size(), 2u * 94 * 94);
+}
+
+TEST_F(TextViewTest, GetTextHonoursCapacityAndSetTextWithNoneEmpties) {
+  Set("abcdef");
+  char buffer[8];
+  const std::pair<int, const char*> cases[] = {{4, "abc"}, {1, ""}, {7, "abcdef"}, {8, "abcdef"}};
+  for (const auto& [capacity, expected] : cases) {
+    memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(static_cast<LRESULT>(strlen(expected)), Send(WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(buffer)));
+    EXPECT_STREQ(expected, buffer);
+  }
+  memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(0, Send(WM_GETTEXT, 0, reinterpret_cast<LPARAM>(buffer)));
+  EXPECT_EQ('x', buffer[0]);
+
+  Send(WM_SETTEXT, 0, 0);
+  EXPECT_EQ(0, Send(WM_GETTEXTLENGTH));
+  EXPECT_EQ(1, Send(EM_GETLINECOUNT));
+}
+
+TEST_F(TextViewTest, LinesEndAtCrLfLoneCrAndLoneLf) {
+  Set("ab\r\ncd\ref\ngh\n\r\r\n");
+  EXPECT_EQ(7, Send(EM_GETLINECOUNT));
+  const std::pair<int, const char*> lines[] = {{0, "ab"}, {1, "cd"}, {2, "ef"}, {3, "gh"}, {4, ""}, {5, ""}, {6, ""}};
+  for (const auto& [line, expected] : lines) {
+    char buffer[16];
+    memset(buffer, 'x', sizeof buffer);
+    *reinterpret_cast<WORD*>(buffer) = sizeof buffer;
+    const LRESULT n = Send(EM_GETLINE, line, reinterpret_cast<LPARAM>(buffer));
+    EXPECT_EQ(std::string(expected), std::string(buffer, n)) << "line " << line;
+    EXPECT_EQ('x', buffer[std::max<LRESULT>(n, 2)]) << "no NUL after line " << line;
+  }
+  // The capacity word limits the copy: one byte of "ab", nothing written after it.
+  char small[4] = {1, 0, 'x', 'x'};
+  EXPECT_EQ(1, Send(EM_GETLINE, 0, reinterpret_cast<LPARAM>(small)));
+  EXPECT_EQ('a', small[0]);
+  EXPECT_EQ(0, small[1]);
+  EXPECT_EQ(0, Send(EM_GETLINE, 7, reinterpret_cast<LPARAM>(small)));
+
+  // Line index, length and line of an offset, -1 meaning the caret's (selection start's) line.
+  EXPECT_EQ(4, Send(EM_LINEINDEX, 1));
+  EXPECT_EQ(7, Send(EM_LINEINDEX, 2));
+  EXPECT_EQ(-1, Send(EM_LINEINDEX, 7));
+  EXPECT_EQ(2, Send(EM_LINELENGTH, 8));
+  EXPECT_EQ(3, Send(EM_LINEFROMCHAR, 11));
+  Select(8, 8);
+  EXPECT_EQ(2, Send(EM_LINEFROMCHAR, static_cast<WPARAM>(-1)));
+  EXPECT_EQ(7, Send(EM_LINEINDEX, static_cast<WPARAM>(-1)));
+}
+
+TEST_F(TextViewTest, LimitRefusesTypingAndPastingBeyondIt) {
+  EXPECT_EQ(60000, Send(EM_GETLIMITTEXT));
+  Set(std::string(59998, 'a'));
+  Send(EM_SETSEL, 59998, 59998);
+  Chars({'b'});
+  Chars({0x82, 0xA0});  // a two-byte character does not fit in the last byte
+  EXPECT_EQ(59999, Send(WM_GETTEXTLENGTH));
+  EXPECT_EQ(1, Count(EN_MAXTEXT));
+  Chars({'c', 'd'});
+  EXPECT_EQ(std::string(59998, 'a') + "bc", Text());
+  EXPECT_EQ(2, Count(EN_MAXTEXT));
+
+  // Pasting is cut at the limit; the box-free refusal is only a notification.
+  Set(std::string(59995, 'a'));
+  Send(EM_SETSEL, 0, 10);
+  Send(WM_COPY);
+  Send(EM_SETSEL, 59995, 59995);
+  g_notifications.clear();
+  Send(WM_PASTE);
+  EXPECT_EQ(std::string(60000, 'a'), Text());
+  EXPECT_EQ(1, Count(EN_MAXTEXT));
+
+  // Setting the text cuts it at the limit too; limit 0 means the largest.
+  Set(std::string(60005, 'z'));
+  EXPECT_EQ(60000, Send(WM_GETTEXTLENGTH));
+  Send(EM_LIMITTEXT, 0);
+  EXPECT_GT(Send(EM_GETLIMITTEXT), 60000);
+}
+
+TEST_F(TextViewTest, TellsTheParentOfEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(TextViewTest&)> act;
+    int changes;
+  };
+  const Case cases[] = {
+      {"set text", [](TextViewTest& t) { t.Set("xyz"); }, 1},
+      {"typing", [](TextViewTest& t) { t.Chars({'a', 'b'}); }, 2},
+      {"replace", [](TextViewTest& t) { t.Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("q")); }, 1},
+      {"backspace at start", [](TextViewTest& t) { t.Select(0, 0); t.Chars({'\b'}); }, 0},
+      {"undo", [](TextViewTest& t) { t.Send(WM_UNDO); }, 1},
+      {"clear nothing", [](TextViewTest& t) { t.Send(WM_CLEAR); }, 0},
+  };
+  Set("start");
+  for (const Case& c : cases) {
+    g_notifications.clear();
+    c.act(*this);
+    EXPECT_EQ(c.changes, Count(EN_CHANGE)) << c.what;
+  }
+}
+
+TEST_F(TextViewTest, UndoesAndRedoesThroughMessagesAndKeys) {
+  Set("x");
+  EXPECT_FALSE(Send(EM_CANUNDO));
+  Select(1, 1);
+  Type("abc");                                // a run of typing is one step
+  Key(VK_LEFT);                               // moving ends the run
+  Type("d");
+  EXPECT_EQ("xabdc", Text());
+  EXPECT_TRUE(Send(WM_UNDO));
+  EXPECT_EQ("xabc", Text());
+  Chars({0x1A});                              // Ctrl+Z
+  EXPECT_EQ("x", Text());
+  EXPECT_FALSE(Send(EM_UNDO));
+  Chars({0x19});                              // Ctrl+Y
+  EXPECT_EQ("xabc", Text());
+  Chars({0x19});
+  EXPECT_EQ("xabdc", Text());
+  EXPECT_TRUE(Send(EM_GETMODIFY));
+
+  // EM_REPLACESEL with 0 is not undoable and forgets the history; with TRUE it is undoable.
+  Select(0, 1);
+  Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("y"));
+  EXPECT_FALSE(Send(EM_CANUNDO));
+  Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("zz"));
+  EXPECT_EQ("yzzabdc", Text());
+  EXPECT_TRUE(Send(EM_CANUNDO));
+  Send(WM_UNDO);
+  EXPECT_EQ("yabdc", Text());
+  Send(EM_EMPTYUNDOBUFFER);
+  EXPECT_FALSE(Send(EM_CANUNDO));
+  Send(EM_SETMODIFY, FALSE);
+  EXPECT_FALSE(Send(EM_GETMODIFY));
+}
+
+TEST_F(TextViewTest, TypesTwoByteCharactersWhole) {
+  const std::string a = Sjis("あ"), ka = Sjis("漢");
+  struct Case {
+    const char* how;
+    std::function<void(TextViewTest&)> type;
+  };
+  const Case cases[] = {
+      {"two WM_CHAR", [&](TextViewTest& t) { t.Type(a + ka); }},
+      {"WM_IME_CHAR", [&](TextViewTest& t) {
+         for (const std::string& c : {a, ka})
+           t.Send(WM_IME_CHAR, static_cast<unsigned char>(c[0]) << 8 | static_cast<unsigned char>(c[1]));
+       }},
+  };
+  for (const Case& c : cases) {
+    Set("<>");
+    Select(1, 1);
+    c.type(*this);
+    EXPECT_EQ("<" + a + ka + ">", Text()) << c.how;
+    EXPECT_EQ(std::make_pair(DWORD{5}, DWORD{5}), Selection()) << c.how;
+    Send(WM_UNDO);
+    EXPECT_EQ("<>", Text()) << c.how;
+  }
+}
+
+TEST_F(TextViewTest, BackspaceAndDeleteRemoveWholeCharacters) {
+  const std::string a = Sjis("あ");
+  struct Case {
+    std::string text;
+    int caret;
+    int key;  // '\b' as WM_CHAR, VK_DELETE as WM_KEYDOWN
+    std::string expected;
+    DWORD caretAfter;
+  };
+  const Case cases[] = {
+      {"x" + a + "y", 3, '\b', "xy", 1},
+      {"x" + a + "y", 1, VK_DELETE, "xy", 1},
+      {"x\r\ny", 3, '\b', "xy", 1},
+      {"x\r\ny", 1, VK_DELETE, "xy", 1},
+      {"x\x81", 2, '\b', "x", 1},          // a lone lead byte is one character
+      {"\x81\r\n", 0, VK_DELETE, "\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    Set(c.text);
+    Select(c.caret, c.caret);
+    if (c.key == '\b') Chars({'\b'});
+    else Key(c.key);
+    EXPECT_EQ(c.expected, Text()) << c.text;
+    EXPECT_EQ(c.caretAfter, Selection().second) << c.text;
+  }
+}
+
+TEST_F(TextViewTest, SelectionSnapsToCharacterStarts) {
+  Set("a" + Sjis("あい") + "b");  // a, two two-byte characters at 1 and 3, b at 5
+  struct Case {
+    int start, end;
+    DWORD selStart, selEnd;
+  };
+  const Case cases[] = {
+      {2, 4, 1, 5}, {0, -1, 0, 6}, {3, 3, 3, 3}, {4, 2, 1, 5}, {5, 100, 5, 6}, {-1, 0, 6, 6},
+  };
+  for (const Case& c : cases) {
+    Select(c.start, c.end);
+    EXPECT_EQ(std::make_pair(c.selStart, c.selEnd), Selection()) << c.start << "," << c.end;
+    EXPECT_EQ(static_cast<LRESULT>(MAKELRESULT(c.selStart, c.selEnd)), Send(EM_GETSEL));
+  }
+  DWORD end = 0;
+  Send(EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(6u, end);
+}
+
+TEST_F(TextViewTest, MovesTheCaretByKeys) {
+  const std::string a = Sjis("あ");
+  const std::string text = "ab " + a + a + " cd\r\nxy\r\n" + a;  // lines start at 0, 12, 16
+  struct Case {
+    int from;
+    int key;
+    bool control, shift;
+    DWORD start, end;
+  };
+  const Case cases[] = {
+      {5, VK_LEFT, false, false, 3, 3},    {3, VK_RIGHT, false, false, 5, 5},
+      {3, VK_RIGHT, false, true, 3, 5},    {0, VK_RIGHT, true, false, 3, 3},
+      {3, VK_RIGHT, true, false, 8, 8},    {8, VK_LEFT, true, false, 3, 3},
+      {12, VK_LEFT, true, false, 10, 10},  {5, VK_HOME, false, false, 0, 0},
+      {5, VK_END, false, true, 5, 10},     {5, VK_END, true, false, 18, 18},
+      {14, VK_HOME, true, true, 0, 14},    {1, VK_DOWN, false, false, 13, 13},
+      {14, VK_DOWN, false, false, 18, 18}, {13, VK_UP, false, false, 1, 1},
+      {12, VK_NEXT, false, false, 16, 16}, {16, VK_PRIOR, false, false, 0, 0},
+  };
+  Set(text);
+  for (const Case& c : cases) {
+    Select(c.from, c.from);
+    Key(c.key, c.control, c.shift);
+    EXPECT_EQ(std::make_pair(c.start, c.end), Selection()) << "from " << c.from << " key " << c.key;
+  }
+  Chars({0x01});  // Ctrl+A
+  EXPECT_EQ(std::make_pair(DWORD{0}, DWORD{18}), Selection());
+}
+
+TEST_F(TextViewTest, SelectsWithTheMouse) {
+  const std::string text = "alpha beta\r\n" + Sjis("ひらがなカタカナ");
+  Set(text);
+  const auto pointOf = [&](int offset) { return static_cast<LPARAM>(Send(EM_POSFROMCHAR, offset)); };
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, pointOf(2));
+  Send(WM_MOUSEMOVE, MK_LBUTTON, pointOf(8));
+  Send(WM_LBUTTONUP, 0, pointOf(8));
+  EXPECT_EQ(std::make_pair(DWORD{2}, DWORD{8}), Selection());
+
+  SetModifiers(false, true);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, pointOf(14));
+  Send(WM_LBUTTONUP, 0, pointOf(14));
+  SetModifiers(false, false);
+  EXPECT_EQ(std::make_pair(DWORD{2}, DWORD{14}), Selection());
+
+  const std::pair<int, std::pair<DWORD, DWORD>> words[] = {{7, {6, 10}}, {14, {12, 20}}, {22, {20, 28}}};
+  for (const auto& [at, range] : words) {
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, pointOf(at));
+    Send(WM_LBUTTONUP, 0, pointOf(at));
+    EXPECT_EQ(range, Selection()) << at;
+  }
+}
+
+TEST_F(TextViewTest, TabsStopAtEightAverageWidths) {
+  Set("a\tb\t\tc");
+  TEXTMETRICA tm{};
+  HDC dc = GetDC(edit_);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(edit_, dc);
+  const int x0 = LOWORD(Send(EM_POSFROMCHAR, 0));
+  const int tab = 8 * tm.tmAveCharWidth;
+  EXPECT_EQ(x0 + tab, LOWORD(Send(EM_POSFROMCHAR, 2)));
+  EXPECT_EQ(x0 + 3 * tab, LOWORD(Send(EM_POSFROMCHAR, 5)));
+}
+
+TEST_F(TextViewTest, ClipboardKeepsInvalidBytes) {
+  const std::string bytes = "\x81\r\n\xFF\xA0\x82\x0D\x7F\x80\xFD\x9F";
+  Set(bytes);
+  Select(0, -1);
+  Send(WM_CUT);
+  EXPECT_EQ("", Text());
+  Send(WM_PASTE);
+  Send(WM_PASTE);
+  EXPECT_EQ(bytes + bytes, Text());
+  Select(0, 3);
+  Chars({0x03});  // Ctrl+C
+  Select(0, -1);
+  Send(WM_CLEAR);
+  Chars({0x16});  // Ctrl+V
+  EXPECT_EQ(bytes.substr(0, 3), Text());
+  Select(0, -1);
+  Chars({0x18});  // Ctrl+X
+  EXPECT_EQ("", Text());
+}
+
+TEST_F(TextViewTest, SetRedrawFalseHoldsPaintingAndScrollBarsUntilTrue) {
+  UpdateWindow(edit_);
+  const SCROLLINFO before = ScrollBar(SIF_RANGE);
+  Send(WM_SETREDRAW, FALSE);
+  for (int i = 0; i < 100; ++i) Send(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("line\r\n"));
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(edit_, &update, FALSE));
+  EXPECT_EQ(before.nMax, ScrollBar(SIF_RANGE).nMax);
+
+  Send(WM_SETREDRAW, TRUE);
+  EXPECT_TRUE(GetUpdateRect(edit_, &update, FALSE));
+  EXPECT_EQ(100, ScrollBar(SIF_RANGE).nMax);
+  UpdateWindow(edit_);
+  EXPECT_FALSE(GetUpdateRect(edit_, &update, FALSE));
+}
+
+TEST_F(TextViewTest, ScrollsTheCaretIntoView) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Set(text);
+  EXPECT_EQ(0, Send(EM_GETFIRSTVISIBLELINE));
+  Select(static_cast<int>(text.size()), static_cast<int>(text.size()));
+  EXPECT_EQ(0, Send(EM_GETFIRSTVISIBLELINE));  // selecting alone does not scroll
+  Send(EM_SCROLLCARET);
+  const LRESULT top = Send(EM_GETFIRSTVISIBLELINE);
+  EXPECT_GT(top, 150);
+  EXPECT_EQ(top, ScrollBar(SIF_POS).nPos);
+  Key(VK_HOME, true);
+  EXPECT_EQ(0, Send(EM_GETFIRSTVISIBLELINE));
+}
+
+TEST_F(TextViewTest, FontIsTheOneGiven) {
+  HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, FALSE, TRUE, TRUE, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH,
+                           "MS Gothic");
+  Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  EXPECT_EQ(reinterpret_cast<LRESULT>(font), Send(WM_GETFONT));
+  Set("a\r\nb");
+  const int lineHeight = HIWORD(Send(EM_POSFROMCHAR, 3)) - HIWORD(Send(EM_POSFROMCHAR, 0));
+  TEXTMETRICA tm{};
+  HDC dc = GetDC(edit_);
+  HGDIOBJ old = SelectObject(dc, font);
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(edit_, dc);
+  EXPECT_EQ(tm.tmHeight, lineHeight);
+  UpdateWindow(edit_);
+  Send(WM_SETFONT, 0, TRUE);
+  DeleteObject(font);
+}
+
+}  // namespace
