@@ -113,6 +113,100 @@ TEST(ManuscriptCounter, PiecesGiveTheWholeTextsCount) {
   }
 }
 
+// The rules of the count, step by step as written, over a NUL-terminated text: the yardstick for
+// the block-wise scan on long texts.
+ManuscriptCount ReferenceCount(const std::string& text, int32_t cells, const std::string& kinsoku) {
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(text.c_str());
+  int64_t lineCells = 0, lines = 0, chars = 0, crLf = 0, cr = 0;
+  bool pendingCr = false, bareLf = false, kana = false;
+  for (size_t i = 0;; ++i) {
+    const unsigned char b = t[i];
+    if (b == 0) {
+      if (lineCells % cells != 0) ++lines;
+      lines += lineCells / cells;
+      chars += lineCells;
+      break;
+    }
+    if (b == '\n' && pendingCr) {
+      pendingCr = false;
+      ++crLf;
+      continue;
+    }
+    if (b == '\r' || b == '\n') {
+      if (b == '\r') pendingCr = true, ++cr;
+      else bareLf = true;
+      if (lineCells % cells != 0 || lineCells == 0) ++lines;
+      lines += lineCells / cells;
+      chars += lineCells;
+      lineCells = 0;
+      continue;
+    }
+    pendingCr = false;
+    if (lineCells % cells == 0 && lineCells != 0 && !kinsoku.empty()) {
+      const std::string pattern = t[i + 1] == 0 ? std::string(1, b) : std::string{char(b), char(t[i + 1])};
+      if (kinsoku.find(pattern) != std::string::npos) {
+        --lineCells;
+        ++chars;
+        continue;
+      }
+    }
+    if (b >= 0x20 && b <= 0x7F) {
+      ++lineCells;
+    } else if (b >= 0xA0 && b <= 0xDD) {
+      ++lineCells;
+      kana = true;
+    } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF)) {
+      ++lineCells;
+      if (t[i + 1] != 0) ++i;  // the terminator is never skipped
+    }
+  }
+  ManuscriptCount n;
+  n.lines = lines;
+  n.characters = chars;
+  n.katakana = kana;
+  int64_t win = crLf, mac = cr;
+  if (win > 0) {
+    if (mac == win) win = 1, mac = 0;
+    if (mac > win) win = 1, mac = 1;
+  } else if (mac > 0) {
+    mac = 1;
+  }
+  n.winBreaks = int(win);
+  n.macBreaks = int(mac);
+  n.unixBreaks = bareLf;
+  return n;
+}
+
+// Random texts of the bytes that matter (runs of lead bytes, breaks, kinsoku characters at full
+// lines), long enough for the block-wise scan, whole and in random pieces.
+TEST(ManuscriptCounter, LongTextsCountAsTheRulesSay) {
+  const std::vector<std::string> atoms = {
+      Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), "\r", "\n", "\r\n", "x", "A",
+      "\x81", "\x9F", "\xE0", "\xA2", "\xDE", "\xF0", "\t", "\x80", " ", Sjis("ｱ")};
+  const std::vector<std::string> sets = {texts::kKinsokuDefault, "", Sjis("っぁ"), "x\x81\x9F\r"};
+  const int32_t gridSizes[] = {1, 2, 3, 7, 20, 33, 64, 100};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const size_t target = 60 + next() % 400;
+    const size_t favoured = next() % atoms.size();
+    while (text.size() < target) text += atoms[next() % 3 == 0 ? favoured : next() % atoms.size()];
+    const int32_t cells = gridSizes[next() % 8];
+    const std::string& set = sets[next() % sets.size()];
+    const ManuscriptCount expected = ReferenceCount(text, cells, set);
+    ASSERT_TRUE(SameCount(expected, CountManuscript(text.data(), text.size(), cells, set.c_str())))
+        << "round " << round;
+    ManuscriptCounter pieces(cells, set.c_str());
+    for (size_t at = 0; at < text.size();) {
+      const size_t n = std::min<size_t>(text.size() - at, 1 + next() % 150);
+      pieces.Feed(text.data() + at, n);
+      at += n;
+    }
+    ASSERT_TRUE(SameCount(expected, pieces.Finish())) << "round " << round << " in pieces";
+  }
+}
+
 std::string Lines(std::initializer_list<const char*> utf8Lines) {
   std::string out;
   for (const char* line : utf8Lines) out += Sjis(line) + "\r\n";

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/counter/texts.h"
 
 namespace wrenna::counter {
@@ -28,6 +32,106 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
 }
 
 constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+// A block of 64 bytes as bit masks, bit i for byte i.
+constexpr int kBlock = 64;
+struct BlockMasks {
+  uint64_t lead;  // 0x81-0x9F, 0xE0-0xEF
+  uint64_t cell;  // bytes that take a cell when examined
+  uint64_t kana;  // 0xA0-0xDD
+  uint64_t line;  // CR and LF
+};
+
+#if defined(__SSE2__)
+// Bytes of v within lo..hi (unsigned), as 0xFF lanes.
+inline __m128i InRange(__m128i v, uint8_t lo, uint8_t hi) {
+  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+}
+
+inline uint64_t Bits(__m128i lanes, int at) {
+  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << at;
+}
+
+inline BlockMasks ClassifyBlock(const uint8_t* p) {
+  BlockMasks m = {0, 0, 0, 0};
+  for (int at = 0; at < kBlock; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i lead = _mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xEF));
+    const __m128i kana = InRange(v, 0xA0, 0xDD);
+    const __m128i cell = _mm_or_si128(_mm_or_si128(InRange(v, 0x20, 0x7F), kana), lead);
+    const __m128i line = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    m.lead |= Bits(lead, at);
+    m.kana |= Bits(kana, at);
+    m.cell |= Bits(cell, at);
+    m.line |= Bits(line, at);
+  }
+  return m;
+}
+#else
+inline BlockMasks ClassifyBlock(const uint8_t* p) {
+  BlockMasks m = {0, 0, 0, 0};
+  for (int i = 0; i < kBlock; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    const uint8_t c = kClasses[p[i]];
+    if (c & kLead) m.lead |= bit;
+    if (c & kCell) m.cell |= bit;
+    if (c & kKana) m.kana |= bit;
+    if (c & kBreak) m.line |= bit;
+  }
+  return m;
+}
+#endif
+
+inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
+
+// Byte i of the result: the set bits of x in its bytes 0 to i (so the top byte is the total).
+// Plain arithmetic: the baseline instruction set has no population count.
+inline uint64_t BytePrefixCounts(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return x * 0x0101010101010101ull;
+}
+
+constexpr std::array<std::array<uint8_t, 8>, 256> MakeSelectInByte() {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    int k = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (byte & (1 << bit)) table[byte][k++] = static_cast<uint8_t>(bit);
+    }
+  }
+  return table;
+}
+
+constexpr std::array<std::array<uint8_t, 8>, 256> kSelectInByte = MakeSelectInByte();
+
+// The position of the n-th set bit of x (n >= 1, at most the bits set), prefix being
+// BytePrefixCounts(x).
+inline int NthSetBit(uint64_t x, uint64_t prefix, int n) {
+  const uint64_t reached = ((prefix | 0x8080808080808080ull) - 0x0101010101010101ull * static_cast<uint64_t>(n)) &
+                           0x8080808080808080ull;
+  const int byteIndex = LowestBit(reached) >> 3;
+  const int before = byteIndex == 0 ? 0 : static_cast<int>((prefix >> (8 * byteIndex - 8)) & 0xFF);
+  return 8 * byteIndex + kSelectInByte[(x >> (8 * byteIndex)) & 0xFF][n - before - 1];
+}
+inline uint64_t AtOrAbove(int pos) { return pos >= kBlock ? 0 : ~uint64_t{0} << pos; }
+inline uint64_t Below(int pos) { return pos >= kBlock ? ~uint64_t{0} : (uint64_t{1} << pos) - 1; }
+
+// The second bytes in a block: each examined lead byte skips the byte after it, so in a run of
+// lead bytes every other one is skipped. skipFirst says whether byte 0 is skipped, and comes back
+// saying whether the byte after the block is. (The same odd-run arithmetic as for escapes.)
+inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
+  const uint64_t carry = skipFirst;
+  lead &= ~carry;
+  const uint64_t follows = (lead << 1) | carry;
+  const uint64_t even = 0x5555555555555555ull;
+  const uint64_t oddStarts = lead & ~even & ~follows;
+  uint64_t evenStarts;
+  skipFirst = __builtin_add_overflow(oddStarts, lead, &evenStarts) ? 1 : 0;
+  return (even ^ (evenStarts << 1)) & follows;
+}
 
 }  // namespace
 
@@ -75,11 +179,14 @@ void ManuscriptCounter::ResolveHeld(uint8_t follower) {
   if (column_ == cells_) column_ = 0, ++fullRows_;
 }
 
-// One forward pass over bytes without NUL. The hot path is branch-light: a skipped second byte
-// is masked to class 0, and only line breaks and full lines leave it.
+// One forward pass over bytes without NUL: 64-byte blocks as bit masks, then the last bytes one
+// at a time (a skipped second byte masked to class 0). A byte at a full line whose follower lies
+// in the next piece is held until that piece comes.
 void ManuscriptCounter::Scan(const uint8_t* p, const uint8_t* end) {
   if (p == end) return;
   if (held_) ResolveHeld(*p);
+  // Whole blocks while a follower byte lies beyond each; the rest byte by byte.
+  while (end - p > kBlock) p += ScanBlock(p);
   const int32_t cells = cells_;
   int32_t column = column_;
   int64_t fullRows = fullRows_;
@@ -104,11 +211,7 @@ void ManuscriptCounter::Scan(const uint8_t* p, const uint8_t* end) {
       } else {
         bareLf_ = true;
       }
-      // Line end: a source line takes its cells rounded up to whole lines, an empty one a line.
-      lines_ += fullRows + (column != 0 || fullRows == 0);
-      characters_ += fullRows * cells + column;
-      fullRows = 0;
-      column = 0;
+      EndLine(fullRows, column);
       continue;
     }
     if (column == 0 && skip == 0 && fullRows > 0) {
@@ -142,6 +245,90 @@ void ManuscriptCounter::Scan(const uint8_t* p, const uint8_t* end) {
   fullRows_ = fullRows;
   pendingCr_ = pendingCr;
   classSeen_ = classSeen;
+}
+
+void ManuscriptCounter::EndLine(int64_t& fullRows, int32_t& column) {
+  // A source line takes its cells rounded up to whole lines, an empty one a line.
+  lines_ += fullRows + (column != 0 || fullRows == 0);
+  characters_ += fullRows * cells_ + column;
+  fullRows = 0;
+  column = 0;
+}
+
+// One block of 64 bytes (p[64] exists, for the kinsoku pattern of the last byte). Cells are
+// counted a run at a time between the events: line breaks, and the full lines at which the next
+// examined byte faces the kinsoku test. A hanging byte ends the block early, since the byte
+// after it is examined whatever the lead bytes before said. Returns the bytes consumed.
+size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
+  const BlockMasks m = ClassifyBlock(p);
+  uint32_t skipAfter = skipNext_;
+  const uint64_t examined = ~SkippedBytes(m.lead, skipAfter);
+  const uint64_t cellBytes = m.cell & examined;
+  const uint64_t lineBytes = m.line & examined;
+  const int32_t cells = cells_;
+  int32_t column = column_;
+  int64_t fullRows = fullRows_;
+  int pos = 0;  // bytes before pos are done
+  for (;;) {
+    if (column == 0 && fullRows > 0) {
+      const uint64_t ahead = examined & AtOrAbove(pos);
+      if (ahead == 0) break;
+      const int n = LowestBit(ahead);
+      if (((lineBytes >> n) & 1) == 0) {
+        if (Hangs(p[n], p[n + 1])) {
+          --fullRows;
+          column = cells - 1;
+          ++characters_;
+          column_ = column;
+          fullRows_ = fullRows;
+          skipNext_ = 0;
+          pendingCr_ = 0;
+          if (m.kana & examined & Below(n)) classSeen_ |= kKana;
+          return static_cast<size_t>(n) + 1;
+        }
+        if ((cellBytes >> n) & 1) {
+          if (++column == cells) column = 0, ++fullRows;
+        }
+        pos = n + 1;
+        continue;
+      }
+    }
+    const uint64_t breaksAhead = lineBytes & AtOrAbove(pos);
+    const int lineEnd = breaksAhead != 0 ? LowestBit(breaksAhead) : kBlock;
+    const uint64_t run = cellBytes & AtOrAbove(pos) & Below(lineEnd);
+    const uint64_t prefix = BytePrefixCounts(run);
+    const int count = static_cast<int>(prefix >> 56);
+    const int32_t need = cells - column;
+    if (count >= need) {
+      // The line fills at the need-th cell of the run.
+      pos = NthSetBit(run, prefix, need) + 1;
+      column = 0;
+      ++fullRows;
+      continue;
+    }
+    column += count;
+    if (lineEnd == kBlock) break;
+    // The examined byte before a break is a CR exactly when it is the byte right before it.
+    const bool afterCr = lineEnd == 0 ? pendingCr_ != 0
+                                      : ((lineBytes >> (lineEnd - 1)) & 1) != 0 && p[lineEnd - 1] == '\r';
+    if (p[lineEnd] == '\n' && afterCr) {
+      ++crLfCount_;
+    } else {
+      if (p[lineEnd] == '\r') {
+        ++crCount_;
+      } else {
+        bareLf_ = true;
+      }
+      EndLine(fullRows, column);
+    }
+    pos = lineEnd + 1;
+  }
+  column_ = column;
+  fullRows_ = fullRows;
+  skipNext_ = skipAfter;
+  pendingCr_ = ((lineBytes >> 63) & 1) != 0 && p[63] == '\r';
+  if (m.kana & examined) classSeen_ |= kKana;
+  return kBlock;
 }
 
 void ManuscriptCounter::Terminate() {

@@ -32,7 +32,12 @@ class ManuscriptCounter {
   ManuscriptCount Finish();
 
  private:
+  // Counts bytes without NUL up to end.
   void Scan(const uint8_t* p, const uint8_t* end);
+  // Counts one 64-byte block (a byte beyond it exists); returns the bytes it consumed.
+  size_t ScanBlock(const uint8_t* p);
+  // The line-end step: the source line's manuscript lines and characters are added.
+  void EndLine(int64_t& fullRows, int32_t& column);
   // The one byte held back at a full line until its follower is known (0: the terminator).
   void ResolveHeld(uint8_t follower);
   bool Hangs(uint8_t byte, uint8_t follower) const;
