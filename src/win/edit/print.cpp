@@ -14,7 +14,8 @@ namespace {
 // title, or "[Wrenna]-" and a path, fit).
 constexpr int kDocumentNameSize = 600;
 constexpr char kPrintCancelTemplate[] = "PrintDlgBox";
-// Face of the printing font; the prefix maps it to a Japanese font that has every glyph.
+// Face of the printing font: the Japanese fixed-pitch face of Windows (a Wine prefix maps it
+// to an installed Japanese font).
 constexpr char kPrintFontFace[] = "MS Gothic";
 
 PRINTDLGA g_printDialog;                   // filled afresh at every print
