@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/app/texts.h"
 #include "sjis.h"
 
 namespace wrenna {
@@ -109,6 +110,12 @@ TEST(FolderPrefixLength, KeepsDoubleByteCharactersWhole) {
       {"C:\\docs\\\x83", 8},                   // a lone lead byte at the end
   };
   for (const auto& c : cases) EXPECT_EQ(c.prefix, FolderPrefixLength(c.path.c_str())) << c.path;
+}
+
+TEST(FileTexts, AreTheCodePage932BytesOfTheirReadings) {
+  EXPECT_EQ(Sjis("MS Pゴシック"), texts::kPreviewFontFace);
+  EXPECT_STREQ("Select file", texts::kOpenDialogTitle);
+  EXPECT_STREQ("txt", texts::kDefaultExtension);
 }
 
 }  // namespace
