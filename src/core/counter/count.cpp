@@ -150,8 +150,7 @@ ManuscriptCounter::ManuscriptCounter(int32_t cellsPerLine, const char* kinsokuSe
 // terminator), searched for anywhere in the set's bytes.
 bool ManuscriptCounter::Hangs(uint8_t byte, uint8_t follower) const {
   if (follower == 0) return (singles_[byte >> 6] >> (byte & 63)) & 1;
-  const unsigned pair = byte * 256u + follower;
-  return (pairs_[pair >> 6] >> (pair & 63)) & 1;
+  return PairHangs(byte, follower);
 }
 
 void ManuscriptCounter::Feed(const char* bytes, size_t length) {
@@ -269,13 +268,15 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
   int32_t column = column_;
   int64_t fullRows = fullRows_;
   int pos = 0;  // bytes before pos are done
+  uint64_t breaksLeft = lineBytes;  // the breaks at or after pos
+  int lineEnd = breaksLeft != 0 ? LowestBit(breaksLeft) : kBlock;
   for (;;) {
     if (column == 0 && fullRows > 0) {
       const uint64_t ahead = examined & AtOrAbove(pos);
       if (ahead == 0) break;
       const int n = LowestBit(ahead);
       if (((lineBytes >> n) & 1) == 0) {
-        if (Hangs(p[n], p[n + 1])) {
+        if (PairHangs(p[n], p[n + 1])) {
           --fullRows;
           column = cells - 1;
           ++characters_;
@@ -293,8 +294,6 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
         continue;
       }
     }
-    const uint64_t breaksAhead = lineBytes & AtOrAbove(pos);
-    const int lineEnd = breaksAhead != 0 ? LowestBit(breaksAhead) : kBlock;
     const uint64_t run = cellBytes & AtOrAbove(pos) & Below(lineEnd);
     const uint64_t prefix = BytePrefixCounts(run);
     const int count = static_cast<int>(prefix >> 56);
@@ -322,6 +321,8 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
       EndLine(fullRows, column);
     }
     pos = lineEnd + 1;
+    breaksLeft &= breaksLeft - 1;
+    lineEnd = breaksLeft != 0 ? LowestBit(breaksLeft) : kBlock;
   }
   column_ = column;
   fullRows_ = fullRows;

@@ -41,6 +41,11 @@ class ManuscriptCounter {
   // The one byte held back at a full line until its follower is known (0: the terminator).
   void ResolveHeld(uint8_t follower);
   bool Hangs(uint8_t byte, uint8_t follower) const;
+  // The two-byte pattern alone (follower not the terminator).
+  bool PairHangs(uint8_t byte, uint8_t follower) const {
+    const unsigned pair = byte * 256u + follower;
+    return (pairs_[pair >> 6] >> (pair & 63)) & 1;
+  }
   void Terminate();
 
   int32_t cells_;          // cells per line, >= 1
