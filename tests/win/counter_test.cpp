@@ -182,11 +182,26 @@ TEST_F(CounterTest, SettingsEditorCreatesTheFileAndShowsTheNormalisedEntries) {
   EXPECT_EQ(1, CountWindowsOfClass("CounterIni"));
   EXPECT_EQ(Sjis("[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), ReadFileBytes(IniPath()));
   EXPECT_EQ(Sjis("縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), WindowText(CounterSettingsEdit()));
+
+  // The close box destroys it, and both handles are forgotten.
+  SendMessageA(CounterSettingsWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(nullptr, CounterSettingsWindow());
+  EXPECT_EQ(nullptr, CounterSettingsEdit());
+  EXPECT_EQ(0, CountWindowsOfClass("CounterIni"));
 }
 
 TEST_F(CounterTest, SaveWritesTheSectionAndTheCounterReadsTheSameValues) {
   Command(kCmdCounterSettings);
   const HWND editor = CounterSettingsWindow();
+  // Saved unchanged, the entries come back with a blank behind each value, and read the same.
+  SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
+  EXPECT_EQ(Sjis("[CountData]\r\n縦ｻｲｽﾞ=20 \r\n横ｻｲｽﾞ=20 \r\n禁則=、。「」『』（） \r\n"), ReadFileBytes(IniPath()));
+  LoadCounterSettings();
+  EXPECT_EQ(20, g_counterSettings.cellsPerLine);
+  EXPECT_EQ(20, g_counterSettings.linesPerSheet);
+  EXPECT_EQ(Sjis("、。「」『』（）"), g_counterSettings.kinsokuSet);
+  modal.Clear();
+
   SetWindowTextA(CounterSettingsEdit(), Sjis("縦ｻｲｽﾞ=10\r\n横ｻｲｽﾞ=5\r\n禁則=っ\r\nno equals").c_str());
   SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
   ASSERT_EQ(1u, modal.MessageBoxes().size());
