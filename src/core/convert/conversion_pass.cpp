@@ -10,6 +10,14 @@
 #define WRENNA_CONVERT_SSE2 0
 #endif
 
+// 32-byte blocks where the processor has AVX2, chosen when the program starts.
+#if WRENNA_CONVERT_SSE2 && defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define WRENNA_CONVERT_AVX2 1
+#else
+#define WRENNA_CONVERT_AVX2 0
+#endif
+
 #include "core/convert/pair_transform.h"
 
 namespace wrenna::convert {
@@ -198,6 +206,136 @@ inline void EucBlocks(Scan& s) {
   }
 }
 
+#if WRENNA_CONVERT_AVX2
+#define WRENNA_AVX2 __attribute__((target("avx2,popcnt")))
+
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+const bool kHasAvx2 = ProcessorHasAvx2();
+
+WRENNA_AVX2 inline __m256i Splat32(uint8_t c) { return _mm256_set1_epi8(static_cast<char>(c)); }
+
+// All ones in the lanes of x that lie in lo..hi.
+WRENNA_AVX2 inline __m256i InRange32(__m256i x, uint8_t lo, uint8_t hi) {
+  const __m256i shifted = _mm256_sub_epi8(x, Splat32(lo));
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, Splat32(static_cast<uint8_t>(hi - lo))), shifted);
+}
+
+WRENNA_AVX2 inline __m256i AtLeast32(__m256i x, uint8_t c) {
+  return _mm256_cmpeq_epi8(_mm256_max_epu8(x, Splat32(c)), x);
+}
+
+WRENNA_AVX2 inline uint32_t Bits32(__m256i mask) { return static_cast<uint32_t>(_mm256_movemask_epi8(mask)); }
+
+// The 32-bit lane mask as all ones in its lanes.
+WRENNA_AVX2 inline __m256i LaneMask32(uint32_t bits) {
+  const __m256i whole = _mm256_set1_epi32(static_cast<int>(bits));
+  const __m256i byteOfLane = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                              2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i laneBit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(whole, byteOfLane), laneBit), laneBit);
+}
+
+// The lanes of x moved one place up, lane 0 taking the last lane of `previous`.
+WRENNA_AVX2 inline __m256i ShiftInLast(__m256i x, __m256i previous) {
+  return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(previous, x, 0x21), 15);
+}
+
+// The lead bytes among the runs of `leadable` bytes (32 lanes), as LeadsOfRuns.
+inline uint32_t LeadsOfRuns32(uint32_t leadable) {
+  constexpr uint32_t kEven = 0x55555555u, kOdd = 0xAAAAAAAAu;
+  const uint32_t starts = leadable & ~(leadable << 1);
+  const uint32_t fromEven = leadable & ~static_cast<uint32_t>(uint64_t{leadable} + (starts & kEven));
+  return (fromEven & kEven) | (leadable & ~fromEven & kOdd);
+}
+
+// Stores the 32 converted bytes y at out with each LF lane widened to CR LF, as StoreWithCrLf.
+// Writes up to 96 bytes at out.
+WRENNA_AVX2 inline void StoreWithCrLf32(uint8_t* out, __m256i y, uint32_t feeds) {
+  if ((feeds & (feeds - 1)) == 0) {
+    const __m256i at = _mm256_set1_epi8(static_cast<char>(__builtin_ctzll(feeds | (1ULL << 32))));
+    const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i moved =
+        _mm256_blendv_epi8(ShiftInLast(y, _mm256_setzero_si256()), Splat32(kCr), _mm256_cmpeq_epi8(at, index));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_blendv_epi8(moved, y, _mm256_cmpgt_epi8(at, index)));
+    out[32] = static_cast<uint8_t>(_mm256_extract_epi8(y, 31));
+    return;
+  }
+  alignas(32) uint8_t converted[64];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(converted), y);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(converted + 32), y);  // read past the 32, never kept
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), y);
+  for (int shift = 1; feeds != 0; ++shift, feeds &= feeds - 1) {
+    const int at = __builtin_ctz(feeds);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at + shift),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(converted + at)));
+    out[at + shift - 1] = kCr;
+  }
+}
+
+constexpr ptrdiff_t kEucWideBlockInput = 64;  // a block, the byte after it, and room for 96 stored
+
+// EucBlocks on 32-byte blocks, where a block that holds a byte for the byte loop is still
+// converted up to that byte. True when it stopped at such a byte, false when near the end.
+WRENNA_AVX2 bool EucWideBlocks(Scan& s) {
+  uint32_t carry = 0;  // 1 when the last block ended with a lead byte, whose trail is lane 0
+  __m256i last = _mm256_setzero_si256();
+  bool stopped = false;
+  while (s.end - s.p >= kEucWideBlockInput) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.p));
+    const __m256i pairLanes = InRange32(x, 0xA1, 0xFE);
+    const uint32_t pairBytes = Bits32(pairLanes);
+    const uint32_t lineFeeds = Bits32(_mm256_cmpeq_epi8(x, Splat32(kLf)));
+    const uint32_t leads = LeadsOfRuns32(pairBytes & ~carry);
+    const uint32_t nextIsPairByte = s.p[32] >= 0xA1 && s.p[32] <= 0xFE;
+    const uint32_t cutPairs = leads & ~((pairBytes >> 1) | (nextIsPairByte << 31));  // no trail
+    const uint32_t stop = ~(pairBytes | lineFeeds | Bits32(InRange32(x, 0x20, 0x7F))) | cutPairs;
+
+    // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF. Trail: by the parity of the lead.
+    const __m256i lead = _mm256_add_epi8(_mm256_avg_epu8(x, _mm256_setzero_si256()),
+                                         _mm256_add_epi8(Splat32(0x30), _mm256_and_si256(AtLeast32(x, 0xDF), Splat32(0x40))));
+    const __m256i before = ShiftInLast(x, last);
+    const __m256i oddLead = _mm256_cmpeq_epi8(_mm256_and_si256(before, Splat32(1)), Splat32(1));
+    const __m256i oddTrail = _mm256_sub_epi8(_mm256_sub_epi8(x, Splat32(0x61)), AtLeast32(x, 0xE0));
+    const __m256i trail = _mm256_blendv_epi8(_mm256_sub_epi8(x, Splat32(0x02)), oddTrail, oddLead);
+    const __m256i y = _mm256_blendv_epi8(_mm256_blendv_epi8(x, trail, pairLanes), lead, LaneMask32(leads));
+    if (stop == 0) {  // the whole block
+      StoreWithCrLf32(s.o, y, lineFeeds);
+      s.p += 32;
+      s.o += 32 + __builtin_popcount(lineFeeds);
+      s.cr = false;
+      carry = leads >> 31;
+      last = x;
+      continue;
+    }
+    // The units before the first byte for the byte loop; they end before any lead without its
+    // trail, so no pair is left open.
+    const int length = __builtin_ctz(stop);
+    if (length > 0) {
+      const uint32_t feeds = lineFeeds & ((1u << length) - 1);
+      StoreWithCrLf32(s.o, y, feeds);
+      s.p += length;
+      s.o += length + __builtin_popcount(feeds);
+      s.cr = false;
+    }
+    carry = 0;
+    stopped = true;
+    break;
+  }
+  if (carry != 0) {  // the last block wrote the lead of its last pair; the trail follows
+    uint8_t lead = s.p[-1], trail = s.p[0];
+    EucPairToSjis(lead, trail);
+    *s.o++ = trail;
+    s.p++;
+  }
+  return stopped;
+}
+#endif
+
 // EUC-JP to Shift_JIS on one window; false when the next byte needs the byte loop.
 inline bool EucWindow(Scan& s) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.p));
@@ -301,8 +439,15 @@ void FeedEucToSjis(Scan& s, uint8_t& pending, bool& ended) {
   while (s.p < s.end) {
 #if WRENNA_CONVERT_SSE2
     if (!s.cr && s.end - s.p >= kEucBlockInput) {
-      EucBlocks(s);
-      if (s.end - s.p >= kEucWindowInput && EucWindow(s)) continue;
+#if WRENNA_CONVERT_AVX2
+      const bool stoppedAtAByteOfItsOwn = kHasAvx2 && EucWideBlocks(s);
+#else
+      const bool stoppedAtAByteOfItsOwn = false;
+#endif
+      if (!stoppedAtAByteOfItsOwn) {
+        EucBlocks(s);
+        if (s.end - s.p >= kEucWindowInput && EucWindow(s)) continue;
+      }
     }
 #endif
     const uint8_t b = *s.p++;
