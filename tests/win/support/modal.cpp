@@ -67,8 +67,11 @@ void ModalCatcher::OnActivate(HWND dialog) {
   char buffer[1024] = {};
   GetWindowTextA(dialog, buffer, sizeof buffer);
   seen.caption = buffer;
+  // A message box has its text in static 0xFFFF and nothing to type into; the Find and Replace
+  // dialogs use 0xFFFF for their labels too, but have an edit box.
   HWND textStatic = GetDlgItem(dialog, 0xFFFF);
-  seen.isMessageBox = textStatic != nullptr;
+  seen.isMessageBox = textStatic != nullptr && FindWindowExA(dialog, nullptr, "Edit", nullptr) == nullptr &&
+                      FindWindowExA(dialog, nullptr, "ComboBox", nullptr) == nullptr;
   if (textStatic) {
     buffer[0] = '\0';
     GetWindowTextA(textStatic, buffer, sizeof buffer);
