@@ -122,6 +122,24 @@ TEST_F(FindTest, ReplaceReplacesTheHitAfterTheSelectedOneAndReplaceAllTheRest) {
   EXPECT_EQ("abc x x x", DocumentText());
 }
 
+TEST_F(FindTest, ReplaceOfAHitOnASecondByteChangesOnlyThatByte) {
+  // 0x41 (A) occurs only as the second byte of 0x83 0x41; the search is byte-wise.
+  SetDocumentText("x\x83\x41y\x83\x41");
+  Select(0, 0);
+  HWND dialog = OpenDialog(kCmdReplace);
+  ASSERT_NE(nullptr, dialog);
+  Type(dialog, edt1, "A");
+  Type(dialog, edt2, "B");
+
+  Press(dialog, psh1);
+  EXPECT_EQ("x\x83\x42y\x83\x41", DocumentText());
+  EXPECT_EQ(3, g_searchOffset);
+  Press(dialog, psh1);
+  EXPECT_EQ("x\x83\x42y\x83\x42", DocumentText());
+  EXPECT_EQ(6, g_searchOffset);
+  EXPECT_EQ(0u, NotFoundBoxes());
+}
+
 TEST_F(FindTest, ReplaceAllCases) {
   struct Case {
     const char* text;

@@ -73,6 +73,48 @@ void ShowSearchDialog(bool replaces) {
 
 void ShowTextNotFound() { ShowNamedWarning(g_mainWindow, wrenna::texts::kTextNotFound, ""); }
 
+// True when the control's selection is exactly [start, end).
+bool SelectionIs(HWND edit, size_t start, size_t end) {
+  DWORD selStart = 0, selEnd = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+  return selStart == start && selEnd == end;
+}
+
+// Puts text in as the control's whole text, as one replacement that cannot be undone, without
+// repainting on the way; the caret ends at caret. A partial replacement could be widened by the
+// control to whole characters, so changes whose ends may fall inside a character come this way.
+void PutWholeText(HWND edit, const std::string& text, size_t caret) {
+  SendMessageA(edit, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(edit, EM_SETSEL, caret, caret);
+  SendMessageA(edit, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(edit, nullptr, TRUE);
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+}
+
+// Replaces exactly the bytes [start, start + count) by replacement, cut as the control cuts an
+// insertion at the document limit: a hit that starts or ends inside a two-byte character, whose
+// selection the control showed as the whole character, still changes only the hit's bytes.
+void ReplaceExactBytes(HWND edit, size_t start, size_t count, const char* replacement) {
+  try {
+    int length = 0;
+    const std::unique_ptr<char[]> snapshot = TakeSnapshot(edit, &length);
+    if (!snapshot || start + count > static_cast<size_t>(length)) return;
+    const std::string_view text(snapshot.get(), length);
+    std::string_view insertion(replacement);
+    const size_t kept = static_cast<size_t>(length) - count;
+    const size_t room = kept < static_cast<size_t>(kDocumentLimit) ? kDocumentLimit - kept : 0;
+    insertion = insertion.substr(0, wrenna::edit::FitInsertion(insertion, room));
+    std::string result;
+    result.reserve(kept + insertion.size());
+    result.append(text.substr(0, start)).append(insertion).append(text.substr(start + count));
+    PutWholeText(edit, result, start + insertion.size());
+  } catch (...) {
+    // no working memory: the text stays as it was
+  }
+}
+
 }  // namespace
 
 HWND OpenFindDialog(HWND owner) {
@@ -109,8 +151,12 @@ int FindNextFromOffset(HWND edit, int* offset) {
 
 int ReplaceNext(HWND edit, int* offset, const FINDREPLACEA* record) {
   if (!SearchForward(edit, offset, record)) return 0;
-  SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(record->lpstrReplaceWith));
-  const size_t start = static_cast<size_t>(*offset) - std::strlen(record->lpstrFindWhat);
+  const size_t findLength = std::strlen(record->lpstrFindWhat);
+  const size_t start = static_cast<size_t>(*offset) - findLength;
+  if (SelectionIs(edit, start, start + findLength))
+    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(record->lpstrReplaceWith));
+  else
+    ReplaceExactBytes(edit, start, findLength, record->lpstrReplaceWith);
   *offset = static_cast<int>(wrenna::edit::OffsetAfterReplace(start, std::strlen(record->lpstrReplaceWith)));
   return 1;
 }
@@ -124,15 +170,7 @@ size_t ReplaceRemaining(HWND edit, int* offset, const FINDREPLACEA* record) {
                                                  record->lpstrFindWhat, record->lpstrReplaceWith,
                                                  kDocumentLimit);
     if (result.replacements == 0) return 0;
-    // The whole new text goes in as one replacement, without repainting on the way. (A
-    // selection of part of it could be widened by the control to whole characters.)
-    SendMessageA(edit, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
-    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(result.text.c_str()));
-    SendMessageA(edit, EM_SETSEL, result.caret, result.caret);
-    SendMessageA(edit, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(edit, nullptr, TRUE);
-    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+    PutWholeText(edit, result.text, result.caret);
     *offset = static_cast<int>(result.offset);
     return result.replacements;
   } catch (...) {
