@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace wrenna {
@@ -99,6 +100,9 @@ TEST(PrintPlan, DegenerateMetricsGiveNoPlan) {
       {"page shorter than a line", {2479, 49, 25, 48, 2}},
       {"line narrower than a character", {24, 3508, 25, 48, 2}},
       {"no printable area", {0, 0, 25, 48, 2}},
+      // Height and leading whose sum does not fit in 32 bits (a wrapped sum would be positive).
+      {"negative line height beyond 32 bits", {2479, INT_MAX, 25, INT_MIN, -1}},
+      {"line height beyond 32 bits", {2479, INT_MAX, 25, INT_MAX, INT_MAX}},
   };
   for (const auto& c : cases) EXPECT_FALSE(PlanPrint(c.metrics, 10).has_value()) << c.what;
   EXPECT_FALSE(PlanPrint(kA4, 0).has_value());

@@ -6,8 +6,10 @@ namespace wrenna {
 
 std::optional<PrintPlan> PlanPrint(const PrintMetrics& metrics, int lineCount) {
   PrintPlan plan;
-  plan.lineHeight = metrics.height + metrics.externalLeading;
-  if (metrics.aveCharWidth <= 0 || plan.lineHeight <= 0 || lineCount <= 0) return std::nullopt;
+  // Summed in 64 bits: a driver may report any two values, and a sum beyond int holds no line.
+  const std::int64_t lineHeight = static_cast<std::int64_t>(metrics.height) + metrics.externalLeading;
+  if (metrics.aveCharWidth <= 0 || lineHeight <= 0 || lineHeight > INT32_MAX || lineCount <= 0) return std::nullopt;
+  plan.lineHeight = static_cast<int>(lineHeight);
   plan.charsPerLine = metrics.pageWidth / metrics.aveCharWidth;
   plan.linesPerPage = metrics.pageHeight / plan.lineHeight;
   if (plan.charsPerLine < 1 || plan.linesPerPage < 1) return std::nullopt;
