@@ -63,6 +63,12 @@ const PassCase kCases[] = {
     {kSjis, "", ""},
 };
 
+std::string Repeat(const std::string& unit, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += unit;
+  return out;
+}
+
 // The pass over the text fed in the given piece sizes (the last piece takes the rest).
 std::string Stream(PassKind kind, const std::string& text, const std::vector<size_t>& pieces) {
   ConversionPass pass(kind);
@@ -103,30 +109,33 @@ TEST(ConversionPass, PiecesOfAnySizeGiveTheSameBytes) {
 TEST(ConversionPass, NulEndsThePassAndIsCountedAsRead) {
   struct NulCase {
     PassKind kind;
-    const char* input;
-    const char* expected;
+    std::string input, expected;  // bytes
     size_t consumed;
   };
+  // Long texts too, where the NUL falls inside a block of the fast paths, as a trail byte.
+  const std::string sjisPairs = Repeat(Hex("82 A0 41"), 40), eucPairs = Repeat(Hex("A4 A2 41"), 40);
   const NulCase kNulCases[] = {
-      {kCrLf, "41 0A 00 42 0A", "41 0D 0A", 3},
-      {kLf, "41 00 42", "41", 2},
-      {kEuc, "A4 00 A4 A2", "", 2},  // a lead byte before NUL is dropped
-      {kEuc, "8E 00 B1", "", 2},
-      {kSjis, "82 00 82 A0", "", 2},
-      {kSjis, "B1 00", "8E B1", 2},
+      {kCrLf, Hex("41 0A 00 42 0A"), Hex("41 0D 0A"), 3},
+      {kLf, Hex("41 00 42"), Hex("41"), 2},
+      {kEuc, Hex("A4 00 A4 A2"), "", 2},  // a lead byte before NUL is dropped
+      {kEuc, Hex("8E 00 B1"), "", 2},
+      {kSjis, Hex("82 00 82 A0"), "", 2},
+      {kSjis, Hex("B1 00"), Hex("8E B1"), 2},
+      {kSjis, sjisPairs + Hex("82 00") + sjisPairs, eucPairs, sjisPairs.size() + 2},
+      {kEuc, eucPairs + Hex("A4 00") + eucPairs, sjisPairs, eucPairs.size() + 2},
+      {kCrLf, sjisPairs + Hex("00") + sjisPairs, sjisPairs, sjisPairs.size() + 1},
   };
   for (const NulCase& c : kNulCases) {
-    const std::string input = Hex(c.input);
     ConversionPass pass(c.kind);
-    std::string out(ConversionPass::MaxOutput(input.size()), '\0');
-    const FeedResult r = pass.Feed(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
+    std::string out(ConversionPass::MaxOutput(c.input.size()), '\0');
+    const FeedResult r = pass.Feed(reinterpret_cast<const uint8_t*>(c.input.data()), c.input.size(),
                                    reinterpret_cast<uint8_t*>(out.data()));
-    EXPECT_TRUE(pass.ended()) << c.input;
-    EXPECT_EQ(c.consumed, r.consumed) << c.input;
-    EXPECT_EQ(c.expected, ToHex(out.substr(0, r.written))) << c.input;
-    const FeedResult after = pass.Feed(reinterpret_cast<const uint8_t*>(input.data()), input.size(),
+    EXPECT_TRUE(pass.ended()) << ToHex(c.input);
+    EXPECT_EQ(c.consumed, r.consumed) << ToHex(c.input);
+    EXPECT_EQ(ToHex(c.expected), ToHex(out.substr(0, r.written))) << ToHex(c.input);
+    const FeedResult after = pass.Feed(reinterpret_cast<const uint8_t*>(c.input.data()), c.input.size(),
                                        reinterpret_cast<uint8_t*>(out.data()));
-    EXPECT_EQ(0u, after.consumed + after.written) << c.input;
+    EXPECT_EQ(0u, after.consumed + after.written) << ToHex(c.input);
   }
 }
 
@@ -146,12 +155,6 @@ TEST(ConversionPass, OutputCapacity) {
   EXPECT_TRUE(ShowsTruncationNotice(kEuc));
   EXPECT_TRUE(ShowsTruncationNotice(kSjis));
   EXPECT_FALSE(ShowsTruncationNotice(kLf));
-}
-
-std::string Repeat(const std::string& unit, size_t times) {
-  std::string out;
-  for (size_t i = 0; i < times; ++i) out += unit;
-  return out;
 }
 
 // The editor's case: the capacity its rule gives for the text's length.

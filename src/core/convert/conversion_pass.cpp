@@ -88,6 +88,15 @@ void FeedLineBreaks(Scan& s, bool& ended) {
   }
 }
 
+// Writes the trail of the pair (s.p[-1], s.p[0]) whose lead a block of the fast paths wrote.
+template <void (&kTransform)(uint8_t&, uint8_t&)>
+inline void FinishStraddlingPair(Scan& s) {
+  uint8_t lead = s.p[-1], trail = s.p[0];
+  kTransform(lead, trail);
+  *s.o++ = trail;
+  s.p++;
+}
+
 #if WRENNA_CONVERT_SSE2
 // Sixteen bytes at a time for the two kanji code passes. A window converts the longest run of
 // whole units at the start of the next 16 input bytes that holds only ASCII, lone LFs and
@@ -198,12 +207,7 @@ inline void EucBlocks(Scan& s) {
     carry = endsWithLead;
     last = x;
   }
-  if (carry != 0) {  // the last block wrote the lead of its last pair; the trail follows
-    uint8_t lead = s.p[-1], trail = s.p[0];
-    EucPairToSjis(lead, trail);
-    *s.o++ = trail;
-    s.p++;
-  }
+  if (carry != 0) FinishStraddlingPair<EucPairToSjis>(s);
 }
 
 #if WRENNA_CONVERT_AVX2
@@ -326,12 +330,64 @@ WRENNA_AVX2 bool EucWideBlocks(Scan& s) {
     stopped = true;
     break;
   }
-  if (carry != 0) {  // the last block wrote the lead of its last pair; the trail follows
-    uint8_t lead = s.p[-1], trail = s.p[0];
-    EucPairToSjis(lead, trail);
-    *s.o++ = trail;
-    s.p++;
+  if (carry != 0) FinishStraddlingPair<EucPairToSjis>(s);
+  return stopped;
+}
+
+constexpr ptrdiff_t kSjisWideBlockInput = 64;  // a block and the 32 bytes after it
+
+// Shift_JIS to EUC-JP on 32-byte blocks that hold only ASCII, LF and pairs (whose trail bytes
+// may be any byte but NUL); a pair may straddle two blocks, and a block that holds a byte for
+// the byte loop is converted up to that byte. True when it stopped at such a byte.
+WRENNA_AVX2 bool SjisWideBlocks(Scan& s) {
+  uint32_t carry = 0;  // 1 when the last block ended with a lead byte, whose trail is lane 0
+  bool stopped = false;
+  while (s.end - s.p >= kSjisWideBlockInput) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.p));
+    const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.p + 1));
+    const uint32_t leadable = Bits32(_mm256_or_si256(InRange32(x, 0x81, 0x9F), InRange32(x, 0xE0, 0xEF)));
+    const uint32_t leads = LeadsOfRuns32(leadable & ~carry);
+    const uint32_t trails = (leads << 1) | carry;
+    const uint32_t nulAfter = Bits32(_mm256_cmpeq_epi8(after, _mm256_setzero_si256()));
+    const uint32_t lineFeeds = Bits32(_mm256_cmpeq_epi8(x, Splat32(kLf)));
+    const uint32_t plain = Bits32(InRange32(x, 0x20, 0x7F)) | lineFeeds;
+    // One CR LF pair in the block is one line end, whose CR is dropped.
+    const uint32_t crs = Bits32(_mm256_cmpeq_epi8(x, Splat32(kCr))) & ~trails;
+    const uint32_t crLf = crs & (lineFeeds >> 1);
+    const uint32_t dropped = crs == crLf && (crLf & (crLf - 1)) == 0 ? crLf : 0;
+    const uint32_t stop = ~(trails | leads | plain | dropped) | (leads & nulAfter);
+
+    // Lead: 2 S1 + 0x9F below 0xA0, else 2 S1 + 0x1F; one more for a trail from 0x9F.
+    const __m256i leadBase = _mm256_blendv_epi8(Splat32(0x9F), Splat32(0x1F), AtLeast32(x, 0xA0));
+    const __m256i lead = _mm256_sub_epi8(_mm256_add_epi8(_mm256_add_epi8(x, x), leadBase), AtLeast32(after, 0x9F));
+    // Trail: S2 + 0x02 from 0x9F; below, S2 + 0x61, one less above 0x7F.
+    const __m256i lowTrail = _mm256_add_epi8(_mm256_add_epi8(x, Splat32(0x61)), AtLeast32(x, 0x80));
+    const __m256i trail = _mm256_blendv_epi8(lowTrail, _mm256_add_epi8(x, Splat32(0x02)), AtLeast32(x, 0x9F));
+    const __m256i y = _mm256_blendv_epi8(_mm256_blendv_epi8(x, trail, LaneMask32(trails)), lead, LaneMask32(leads));
+    // The bytes from the dropped CR on move one place down (none dropped: `at` is 32).
+    const __m256i at = _mm256_set1_epi8(static_cast<char>(__builtin_ctzll(dropped | (1ULL << 32))));
+    const __m256i index = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i down = _mm256_alignr_epi8(_mm256_permute2x128_si256(y, y, 0x81), y, 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.o), _mm256_blendv_epi8(down, y, _mm256_cmpgt_epi8(at, index)));
+    if (stop == 0) {  // the whole block
+      s.p += 32;
+      s.o += 32 - __builtin_popcount(dropped);
+      s.cr = false;
+      carry = leads >> 31;
+      continue;
+    }
+    // The units before the first byte for the byte loop: they end before any lead whose trail
+    // is NUL, so no pair is left open, and they hold the LF of a dropped CR with it.
+    const int length = __builtin_ctz(stop);
+    s.p += length;
+    s.o += length - __builtin_popcount(dropped & ((1u << length) - 1));
+    if (length > 0) s.cr = false;
+    carry = 0;
+    stopped = true;
+    break;
   }
+  if (carry != 0) FinishStraddlingPair<SjisPairToEuc>(s);
   return stopped;
 }
 #endif
@@ -440,11 +496,11 @@ void FeedEucToSjis(Scan& s, uint8_t& pending, bool& ended) {
 #if WRENNA_CONVERT_SSE2
     if (!s.cr && s.end - s.p >= kEucBlockInput) {
 #if WRENNA_CONVERT_AVX2
-      const bool stoppedAtAByteOfItsOwn = kHasAvx2 && EucWideBlocks(s);
+      const bool wideStopped = kHasAvx2 && EucWideBlocks(s);  // at a byte for the byte loop
 #else
-      const bool stoppedAtAByteOfItsOwn = false;
+      const bool wideStopped = false;
 #endif
-      if (!stoppedAtAByteOfItsOwn) {
+      if (!wideStopped) {
         EucBlocks(s);
         if (s.end - s.p >= kEucWindowInput && EucWindow(s)) continue;
       }
@@ -480,8 +536,13 @@ void FeedSjisToEuc(Scan& s, uint8_t& pending, bool& ended) {
   if (TakeHeldUnit(s, pending, ended, held, next)) WritePair<SjisPairToEuc>(s, held, next);
   if (ended) return;
   while (s.p < s.end) {
+#if WRENNA_CONVERT_AVX2
+    const bool wideStopped = !s.cr && kHasAvx2 && s.end - s.p >= kSjisWideBlockInput && SjisWideBlocks(s);
+#else
+    const bool wideStopped = false;
+#endif
 #if WRENNA_CONVERT_SSE2
-    if (!s.cr && s.end - s.p >= kSjisWindowInput && SjisWindow(s)) continue;
+    if (!wideStopped && !s.cr && s.end - s.p >= kSjisWindowInput && SjisWindow(s)) continue;
 #endif
     const uint8_t b = *s.p++;
     if (IsSjisLead(b)) {

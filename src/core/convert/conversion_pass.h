@@ -34,7 +34,8 @@ class ConversionPass {
   // The largest output that a piece of `length` input bytes can give.
   static constexpr size_t MaxOutput(size_t length) { return 2 * length; }
 
-  // Converts the piece into out (room for MaxOutput(length) bytes), up to the first NUL.
+  // Converts the piece into out (room for MaxOutput(length) bytes), up to the first NUL. The
+  // whole room may be written to; the output is its first `written` bytes.
   FeedResult Feed(const uint8_t* input, size_t length, uint8_t* out);
 
   // True once a NUL has ended the pass; further pieces are then not read.
