@@ -82,6 +82,7 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KILLFOCUS: OnKillFocus(view); return true;
     case WM_ENABLE:
     case WM_SYSCOLORCHANGE: InvalidateAll(view); return true;
+    case kRefreshScrollBars: RefreshScrollBars(view); return true;
     case WM_GETDLGCODE: *result = DialogCode(view); return true;
     case WM_IME_STARTCOMPOSITION: StartComposition(view); return false;  // the default shows the window
     case WM_IME_ENDCOMPOSITION: view.composing = false; return false;

@@ -74,9 +74,12 @@ void SetText(TextView& view, std::string_view bytes) {
   view.buffer.SetText(bytes);
   view.topLine = 0;
   view.scrollX = 0;
-  view.widestLine = 0;
   view.goalX = -1;
   view.pendingLead = 0;
+  // The horizontal extent starts again from the lines now on screen.
+  view.widestLine = 0;
+  const size_t lines = view.buffer.LineCount();
+  for (size_t line = 0; line < lines && line < static_cast<size_t>(VisibleLines(view)); ++line) LineWidth(view, line);
   InvalidateAll(view);
   UpdateScrollBars(view);
   PlaceCaret(view);

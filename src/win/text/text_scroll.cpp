@@ -13,26 +13,35 @@ long long MaxTopLine(const TextView& view) {
   return std::max<long long>(0, static_cast<long long>(view.buffer.LineCount()) - VisibleLines(view));
 }
 
-// The horizontal extent: the widest line seen, plus room for the caret after it.
+// The horizontal extent: the widest line seen, plus room for the caret after it, rounded up so
+// that typing at the end of the widest line rarely changes the scroll bar.
 int HorizontalExtent(const TextView& view) {
-  return view.widestLine + view.metrics.averageWidth + 2 * kMargin;
+  const int needed = view.widestLine + view.metrics.averageWidth + 2 * kMargin;
+  return (needed + kExtentStep - 1) / kExtentStep * kExtentStep;
 }
 
 long long MaxScrollX(const TextView& view) {
   return std::max(0, HorizontalExtent(view) - ClientWidth(view));
 }
 
+// Sets a scroll bar's values without drawing it. While the text fits, the range is one larger
+// than the page, so that the bar never turns disabled: under Wine, turning a bar disabled or
+// enabled again draws it on the spot, which costs more than all the rest of setting a text.
 void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, int pos) {
   if (last.max == max && last.page == page && last.pos == pos) return;
   last = ScrollBarState{max, page, pos};
   SCROLLINFO info{};
   info.cbSize = sizeof info;
-  info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   info.nMin = 0;
-  info.nMax = max;
+  info.nMax = std::max(max, page);
   info.nPage = static_cast<UINT>(page);
   info.nPos = pos;
-  SetScrollInfo(view.window, bar, &info, TRUE);
+  SetScrollInfo(view.window, bar, &info, FALSE);
+  if (!view.barRefreshPosted) {
+    view.barRefreshPosted = PostMessageA(view.window, kRefreshScrollBars, 0, 0) != FALSE;
+    if (!view.barRefreshPosted) RefreshScrollBars(view);
+  }
 }
 
 // Moves the IME composition window to the caret at (x, y) in client coordinates.
@@ -84,6 +93,21 @@ void UpdateScrollBars(TextView& view) {
   if ((view.style & WS_HSCROLL) != 0) {
     SetBar(view, SB_HORZ, view.horizontal, HorizontalExtent(view) - 1, ClientWidth(view), view.scrollX);
   }
+}
+
+void RefreshScrollBars(TextView& view) {
+  view.barRefreshPosted = false;
+  // The frame only: the window's rectangle less the client area, in client coordinates.
+  RECT frame, client;
+  GetWindowRect(view.window, &frame);
+  MapWindowPoints(nullptr, view.window, reinterpret_cast<POINT*>(&frame), 2);
+  GetClientRect(view.window, &client);
+  HRGN region = CreateRectRgnIndirect(&frame);
+  HRGN inside = CreateRectRgnIndirect(&client);
+  if (region != nullptr && inside != nullptr) CombineRgn(region, region, inside, RGN_DIFF);
+  RedrawWindow(view.window, nullptr, region, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  if (region != nullptr) DeleteObject(region);
+  if (inside != nullptr) DeleteObject(inside);
 }
 
 void ScrollToLine(TextView& view, long long line) {

@@ -17,6 +17,8 @@ namespace wrenna::textview {
 inline constexpr int kMargin = 2;             // blank pixels left of the text
 inline constexpr UINT_PTR kDragTimer = 1;     // auto-scroll while a drag is outside the window
 inline constexpr UINT kDragTimerMs = 50;
+inline constexpr UINT kRefreshScrollBars = WM_USER + 0x200;  // posted: draw the scroll bars anew
+inline constexpr int kExtentStep = 256;       // the horizontal extent grows in steps of this many pixels
 
 // What the font gives the layout.
 struct FontMetrics {
@@ -52,6 +54,7 @@ struct TextView {
   bool focused = false;
   bool selecting = false;               // left button held after a press in the text
   bool composing = false;               // between WM_IME_STARTCOMPOSITION and ..._ENDCOMPOSITION
+  bool barRefreshPosted = false;        // kRefreshScrollBars is in the queue
   uint8_t pendingLead = 0;              // lead byte of a character typed as two WM_CHAR; 0 = none
   ScrollBarState vertical, horizontal;
 
@@ -104,7 +107,10 @@ void FreeBackBuffer(TextView& view);
 // --- text_scroll.cpp: scroll bars, scrolling, caret -----------------------------------------
 int VisibleLines(const TextView& view);
 int ClientWidth(const TextView& view);
+// Gives the scroll bars the current range, page and position at once; they are drawn anew
+// when the message loop next runs (drawing them under Wine costs several ms each time).
 void UpdateScrollBars(TextView& view);
+void RefreshScrollBars(TextView& view);
 // Scrolls so that topLine / scrollX become the given values (clamped); repaints if they change.
 void ScrollToLine(TextView& view, long long line);
 void ScrollToX(TextView& view, long long x);

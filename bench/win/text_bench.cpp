@@ -1,0 +1,138 @@
+// Our text component next to the platform's EDIT control under Wine, with the same styles, size,
+// font and 60000 bytes of Japanese text: setting the text (over another 60000-byte text, and into
+// an empty control, where the scroll bar turns from disabled to enabled), inserting one byte at
+// its start with the repaint, and painting a full screen. Prints medians in ms and the ratios.
+// Run: wine bench_text_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/text/text_view.h"
+
+namespace {
+
+constexpr char kHostClass[] = "TextBenchHost";
+constexpr int kTextBytes = 60000;
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE;
+
+double NowMs() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+}
+
+// 60000 bytes of manuscript lines: two-byte characters, a few ASCII ones, CR LF.
+std::string JapaneseText() {
+  // 原稿用紙に向かって、今日も一行ずつ書き進める。Wrenna 2026
+  const std::string line =
+      "\x8C\xB4\x8D\x65\x97\x70\x8E\x86\x82\xC9\x8C\xFC\x82\xA9\x82\xC1\x82\xC4\x81\x41\x8D\xA1\x93\xFA"
+      "\x82\xE0\x88\xEA\x8D\x73\x82\xB8\x82\xC2\x8F\x91\x82\xAB\x90\x69\x82\xDF\x82\xE9\x81\x42"
+      " Wrenna 2026\r\n";
+  std::string text;
+  while (text.size() + line.size() <= kTextBytes) text += line;
+  text.append(kTextBytes - text.size(), 'a');
+  return text;
+}
+
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+double TimeMedian(int runs, const std::function<void()>& before, const std::function<void()>& measured) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    before();
+    Pump();
+    const double start = NowMs();
+    measured();
+    samples.push_back(NowMs() - start);
+  }
+  return Median(samples);
+}
+
+struct Figures {
+  double set, setEmpty, insert, paint;
+};
+
+Figures Measure(HWND control, const std::string& text, int runs) {
+  Figures f{};
+  std::string other = text;
+  other[other.size() - 1] = 'b';
+  bool flip = false;
+  f.set = TimeMedian(
+      runs, [] {},
+      [&] {
+        SetWindowTextA(control, (flip = !flip) ? text.c_str() : other.c_str());
+        UpdateWindow(control);
+      });
+  f.setEmpty = TimeMedian(
+      runs, [&] { SetWindowTextA(control, ""); UpdateWindow(control); },
+      [&] { SetWindowTextA(control, text.c_str()); UpdateWindow(control); });
+  f.insert = TimeMedian(
+      runs, [&] { SendMessageA(control, EM_SETSEL, 0, 0); UpdateWindow(control); },
+      [&] {
+        SendMessageA(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
+        UpdateWindow(control);
+      });
+  f.paint = TimeMedian(
+      runs, [&] { UpdateWindow(control); },
+      [&] { InvalidateRect(control, nullptr, TRUE); UpdateWindow(control); });
+  return f;
+}
+
+HWND CreateControl(HWND host, const char* className, HFONT font, int x) {
+  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, className, nullptr, kStyle, x, 0, 500, 700, host, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageA(control, EM_LIMITTEXT, 0, 0);  // the inserts run a little past 60000 bytes
+  return control;
+}
+
+}  // namespace
+
+int main() {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (!RegisterTextViewClass(instance)) return 1;
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = instance;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kHostClass;
+  RegisterClassA(&wc);
+  HWND host = CreateWindowExA(0, kHostClass, "text bench", WS_POPUP | WS_VISIBLE, 0, 0, 1010, 710, nullptr,
+                              nullptr, instance, nullptr);
+  HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                           FIXED_PITCH | FF_MODERN, "MS Gothic");
+  HWND ours = CreateControl(host, kTextViewClassName, font, 0);
+  HWND platform = CreateControl(host, "EDIT", font, 505);
+  Pump();
+
+  const std::string text = JapaneseText();
+  std::printf("Text component vs platform EDIT, %zu bytes of Japanese text, 500 x 700 pixels (median ms)\n",
+              text.size());
+  const Figures o = Measure(ours, text, 40);
+  const Figures p = Measure(platform, text, 15);
+  std::printf("  %-34s %10s %10s %8s\n", "", "WrennaText", "EDIT", "ratio");
+  std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal >= 50x)\n", "set 60000 bytes + repaint", o.set, p.set,
+              p.set / o.set);
+  std::printf("  %-34s %10.3f %10.3f %7.1fx\n", "  the same into an empty control", o.setEmpty, p.setEmpty,
+              p.setEmpty / o.setEmpty);
+  std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal >= 20x)\n", "insert 1 byte at start + repaint", o.insert,
+              p.insert, p.insert / o.insert);
+  std::printf("  %-34s %10.3f %10.3f %7.1fx\n", "paint a full screen", o.paint, p.paint, p.paint / o.paint);
+
+  DestroyWindow(host);
+  DeleteObject(font);
+  return 0;
+}
