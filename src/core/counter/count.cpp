@@ -310,18 +310,24 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
     // The examined byte before a break is a CR exactly when it is the byte right before it.
     const bool afterCr = lineEnd == 0 ? pendingCr_ != 0
                                       : ((lineBytes >> (lineEnd - 1)) & 1) != 0 && p[lineEnd - 1] == '\r';
+    breaksLeft &= breaksLeft - 1;
+    pos = lineEnd + 1;
     if (p[lineEnd] == '\n' && afterCr) {
       ++crLfCount_;
     } else {
       if (p[lineEnd] == '\r') {
         ++crCount_;
+        // CR LF in one step (an LF after a CR is always examined).
+        if (pos < kBlock && p[pos] == '\n') {
+          ++crLfCount_;
+          breaksLeft &= breaksLeft - 1;
+          ++pos;
+        }
       } else {
         bareLf_ = true;
       }
       EndLine(fullRows, column);
     }
-    pos = lineEnd + 1;
-    breaksLeft &= breaksLeft - 1;
     lineEnd = breaksLeft != 0 ? LowestBit(breaksLeft) : kBlock;
   }
   column_ = column;
