@@ -54,3 +54,4 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wrenna_version.h.in ${CMAKE_BINARY_DIR}/generated/wrenna_version.h)
 set_source_files_properties(${WRENNA_RESOURCES} PROPERTIES
   INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/res;${CMAKE_BINARY_DIR}/generated")
+include(cmake/package.cmake)
