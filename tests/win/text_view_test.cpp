@@ -462,6 +462,23 @@ TEST_F(TextViewTest, ScrollsTheCaretIntoView) {
   EXPECT_EQ(0, Send(EM_GETFIRSTVISIBLELINE));
 }
 
+TEST_F(TextViewTest, SelectionStaysVisibleWithoutFocusAndInvalidBytesAreDrawn) {
+  Set("ab\x81\r\n\xFF\x82\xA0" + Sjis("漢字") + "\tz");
+  SetFocus(parent_);
+  Select(0, 2);
+  InvalidateRect(edit_, nullptr, FALSE);
+  UpdateWindow(edit_);
+  // The top pixel row of a cell is its background: highlight where selected, window elsewhere.
+  HDC dc = GetDC(edit_);
+  const auto backgroundAt = [&](int offset) {
+    return GetPixel(dc, LOWORD(Send(EM_POSFROMCHAR, offset)) + 1, HIWORD(Send(EM_POSFROMCHAR, offset)));
+  };
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), backgroundAt(0));
+  EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), backgroundAt(1));
+  for (int offset : {2, 5, 6, 8, 12, 13}) EXPECT_EQ(GetSysColor(COLOR_WINDOW), backgroundAt(offset)) << offset;
+  ReleaseDC(edit_, dc);
+}
+
 TEST_F(TextViewTest, FontIsTheOneGiven) {
   HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, FALSE, TRUE, TRUE, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH,
                            "MS Gothic");

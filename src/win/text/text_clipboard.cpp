@@ -42,7 +42,14 @@ void Paste(TextView& view) {
   if (data != nullptr) {
     // The block may lack its NUL: read no further than its size.
     const void* nul = std::memchr(data, '\0', GlobalSize(block));
-    bytes.assign(data, nul != nullptr ? static_cast<const char*>(nul) - data : GlobalSize(block));
+    const size_t count = nul != nullptr ? static_cast<const char*>(nul) - data : GlobalSize(block);
+    try {
+      bytes.assign(data, count);
+    } catch (...) {
+      GlobalUnlock(block);
+      CloseClipboard();
+      throw;
+    }
     GlobalUnlock(block);
   }
   CloseClipboard();

@@ -19,8 +19,12 @@ TextView* ViewOf(HWND window) { return reinterpret_cast<TextView*>(GetWindowLong
 
 // Creation: the state object, the drawing DC, the system font and the initial text.
 LRESULT OnNcCreate(HWND window, CREATESTRUCTA* create) {
-  TextView* view = new (std::nothrow) TextView(window);
-  if (view == nullptr) return FALSE;
+  TextView* view = nullptr;
+  try {
+    view = new TextView(window);
+  } catch (...) {
+    return FALSE;
+  }
   try {
     view->parent = create->hwndParent;
     view->style = static_cast<DWORD>(create->style);
