@@ -479,6 +479,64 @@ TEST_F(TextViewTest, SelectionStaysVisibleWithoutFocusAndInvalidBytesAreDrawn) {
   ReleaseDC(edit_, dc);
 }
 
+TEST_F(TextViewTest, ScrollsByBarWheelAndDragBeyondTheEdge) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Set(text);
+  const LRESULT page = ScrollBar(SIF_PAGE).nPage;
+  struct Case {
+    const char* what;
+    std::function<void(TextViewTest&)> act;
+    LRESULT top;
+  };
+  const Case cases[] = {
+      {"line down", [](TextViewTest& t) { t.Send(WM_VSCROLL, SB_LINEDOWN); }, 1},
+      {"page down", [](TextViewTest& t) { t.Send(WM_VSCROLL, SB_PAGEDOWN); }, 1 + page},
+      {"wheel towards the user", [](TextViewTest& t) { t.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA)); }, 4 + page},
+      {"wheel away", [](TextViewTest& t) { t.Send(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA)); }, 1 + page},
+      {"top", [](TextViewTest& t) { t.Send(WM_VSCROLL, SB_TOP); }, 0},
+      {"line up at the top", [](TextViewTest& t) { t.Send(WM_VSCROLL, SB_LINEUP); }, 0},
+      {"bottom", [](TextViewTest& t) { t.Send(WM_VSCROLL, SB_BOTTOM); }, 301 - page},
+  };
+  for (const Case& c : cases) {
+    c.act(*this);
+    EXPECT_EQ(c.top, Send(EM_GETFIRSTVISIBLELINE)) << c.what;
+    EXPECT_EQ(c.top, ScrollBar(SIF_POS).nPos) << c.what;
+  }
+
+  // A drag that leaves the window at the bottom selects on and scrolls.
+  Send(WM_VSCROLL, SB_TOP);
+  RECT client;
+  GetClientRect(edit_, &client);
+  const int lineHeight = HIWORD(Send(EM_POSFROMCHAR, Send(EM_LINEINDEX, 1)));
+  const int below = client.bottom + 5, lineBelow = below / lineHeight;
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 3));
+  Send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(0, below));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(0, below));
+  EXPECT_EQ(lineBelow - page + 1, Send(EM_GETFIRSTVISIBLELINE));
+  EXPECT_EQ(0u, Selection().first);
+  EXPECT_EQ(static_cast<DWORD>(Send(EM_LINEINDEX, lineBelow)), Selection().second);
+}
+
+TEST_F(TextViewTest, ReadOnlyRefusesTheUserButNotTheProgram) {
+  Set("abc");
+  Send(EM_SETREADONLY, TRUE);
+  Select(0, 1);
+  Send(WM_COPY);
+  Select(1, 2);
+  Chars({'x', '\b', 0x16, 0x18, 0x1A});
+  Key(VK_DELETE);
+  Send(WM_PASTE);
+  Send(WM_CUT);
+  Send(WM_CLEAR);
+  EXPECT_EQ("abc", Text());
+  Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("B"));
+  EXPECT_EQ("aBc", Text());
+  Send(EM_SETREADONLY, FALSE);
+  Chars({0x16});
+  EXPECT_EQ("aBac", Text());
+}
+
 TEST_F(TextViewTest, FontIsTheOneGiven) {
   HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, FALSE, TRUE, TRUE, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH,
                            "MS Gothic");
