@@ -297,6 +297,10 @@ TEST_F(TextViewTest, TypesTwoByteCharactersWhole) {
     Send(WM_UNDO);
     EXPECT_EQ("<>", Text()) << c.how;
   }
+  // A lead byte followed by no trail byte stays a byte of its own; the next key still works.
+  Set("");
+  Chars({0x82, '\r', 0x82, ' '});
+  EXPECT_EQ("\x82\r\n\x82 ", Text());
 }
 
 TEST_F(TextViewTest, BackspaceAndDeleteRemoveWholeCharacters) {

@@ -81,10 +81,14 @@ void Type(TextView& view, std::string_view bytes) {
 
 void OnChar(TextView& view, uint8_t byte) {
   if (view.pendingLead != 0) {
-    const char pair[2] = {static_cast<char>(view.pendingLead), static_cast<char>(byte)};
+    const char lead = static_cast<char>(view.pendingLead);
     view.pendingLead = 0;
-    Type(view, std::string_view(pair, 2));
-    return;
+    if (text::IsTrailByte(byte)) {
+      const char pair[2] = {lead, static_cast<char>(byte)};
+      Type(view, std::string_view(pair, 2));
+      return;
+    }
+    Type(view, std::string_view(&lead, 1));  // a lead byte that no trail byte followed
   }
   switch (byte) {
     case 0x01: Select(view, 0, view.buffer.Length()); return;  // Ctrl+A
