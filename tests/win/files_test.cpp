@@ -33,18 +33,7 @@ class FilesTest : public AppTest {
   }
 
   // The names in the folder, for checking that no temporary file is left behind.
-  std::vector<std::string> FolderNames() const {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(folder.File("*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      if (lstrcmpA(data.cFileName, ".") != 0 && lstrcmpA(data.cFileName, "..") != 0) names.push_back(data.cFileName);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> FolderNames() const { return ::FolderNames(folder.path()); }
 
   // Bytes without NUL: lines of letters, tabs and CR LF.
   static std::string TextOfLength(std::size_t length) {

@@ -73,6 +73,8 @@ class TempFolder {
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// The names in a folder (without . and ..), sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 // UTF-8 text as code page 932 bytes, for readable expectations.
 std::string Sjis(const char* utf8);
