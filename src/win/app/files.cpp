@@ -56,6 +56,9 @@ bool WriteWhole(HANDLE file, const char* bytes, DWORD length) {
 bool CreateTemporaryBeside(const char* path, char* temporary) {
   char folder[kPathSize] = ".";
   const std::size_t prefix = wrenna::FolderPrefixLength(path);
+  // The platform takes folders of at most MAX_PATH - 14 characters; Wine takes longer ones but
+  // creates the file under a cut name that it does not give back, which would stay behind.
+  if (prefix > MAX_PATH - 14) return false;
   if (prefix > 0) lstrcpynA(folder, path, static_cast<int>(prefix) + 1);
   return GetTempFileNameA(folder, "wrn", 0, temporary) != 0;
 }
