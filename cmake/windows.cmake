@@ -55,3 +55,10 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wrenna_version.h.in ${CMAKE_BINARY_DI
 set_source_files_properties(${WRENNA_RESOURCES} PROPERTIES
   INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/res;${CMAKE_BINARY_DIR}/generated")
 include(cmake/package.cmake)
+
+# Drives the program through the states the README's screenshots show (scripts/screenshots.sh).
+add_executable(wrenna_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/win/screenshots.cpp
+  ${PROJECT_SOURCE_DIR}/tests/win/support/modal.cpp ${PROJECT_SOURCE_DIR}/tests/win/support/file_dialogs.cpp
+  ${WRENNA_RESOURCES})
+target_link_libraries(wrenna_screenshots PRIVATE wrenna_win)
+target_include_directories(wrenna_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests/win)
