@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The printed sequence: copy after copy when collated, each page its copies in a row when not.
   const int64_t total = wrenna::PrintedPageCount(p, copies);
   FUZZ_CHECK(total == (copies > 0 ? static_cast<int64_t>(p.pageCount) * copies : 0));
-  if (total <= 512) {
+  if (copies > 0 && total <= 512) {
     int64_t index = 0;
     const int outer = collate ? copies : p.pageCount;
     const int inner = collate ? p.pageCount : copies;
