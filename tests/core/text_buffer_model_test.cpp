@@ -108,7 +108,14 @@ class ModelRun {
       if (bytes[inserted] == '\r' && inserted + 1 < bytes.size() && bytes[inserted + 1] == '\n') next = inserted + 2;
       ASSERT_GT(kept + next, model_.limit);
     }
-    if (from == to && inserted == 0) return;
+    if (from == to && inserted == 0) {
+      if (mode == UndoMode::kForgetAll) {
+        model_.undo.clear();
+        model_.redo.clear();
+        model_.runOpen = false;
+      }
+      return;
+    }
     const bool merges = mode == UndoMode::kTyping && model_.runOpen && from == to && from == model_.runEnd;
     if (mode == UndoMode::kForgetAll) {
       model_.undo.clear();

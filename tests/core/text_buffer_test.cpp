@@ -329,6 +329,12 @@ TEST(TextBufferUndo, ForgetAllAndSetTextClearTheHistory) {
   EXPECT_FALSE(buffer.CanRedo());
   EXPECT_FALSE(buffer.Modified());
   EXPECT_EQ(buffer.Caret(), 0u);
+
+  // A replacement that cannot be undone clears the history even when it changes nothing.
+  Type(buffer, {"e"});
+  buffer.ReplaceSelection("", UndoMode::kForgetAll);
+  EXPECT_EQ(buffer.Text(), "enew");
+  EXPECT_FALSE(buffer.CanUndo());
 }
 
 TEST(TextBufferUndo, ChangesSetModifiedAndRevision) {

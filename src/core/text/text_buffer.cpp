@@ -185,7 +185,10 @@ size_t TextBuffer::ReplaceSelection(std::string_view bytes, UndoMode mode, bool*
   const size_t kept = bytes_.size() - (to - from);
   const size_t inserted = FitPrefix(bytes, limit_ > kept ? limit_ - kept : 0);
   if (cut) *cut = inserted < bytes.size();
-  if (from == to && inserted == 0) return 0;
+  if (from == to && inserted == 0) {
+    if (mode == UndoMode::kForgetAll) ClearHistory();
+    return 0;
+  }
   ReplaceRange(from, to, bytes.substr(0, inserted), mode);
   anchor_ = caret_ = SnapUp(from + inserted);
   return inserted;
