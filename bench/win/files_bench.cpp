@@ -10,24 +10,11 @@
 #include "win/app/app.h"
 #include "win/app/files.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr int kFileLength = kDocumentLimit - 2;
-
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 // Lines of Japanese text with CR LF, kFileLength bytes.
 std::string Manuscript() {

@@ -11,22 +11,12 @@
 #include "win/app/app.h"
 #include "win/edit/find.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr int kTextLength = kDocumentLimit - 1;
 constexpr int kLoopHits = 1000;
-
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DeliverLoopMessage(&msg);
-}
 
 std::string TextOf(HWND edit) {
   std::string text(GetWindowTextLengthA(edit) + 1, '\0');

@@ -13,23 +13,13 @@
 
 #include "win/text/text_view.h"
 
+#include "timing.h"
+
 namespace {
 
 constexpr char kHostClass[] = "TextBenchHost";
 constexpr int kTextBytes = 60000;
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE;
-
-double NowMs() {
-  LARGE_INTEGER now, frequency;
-  QueryPerformanceCounter(&now);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
 // 60000 bytes of manuscript lines: two-byte characters, a few ASCII ones, CR LF.
 std::string JapaneseText() {
