@@ -101,3 +101,35 @@ TEST_F(FontTest, ChosenFontWithUnderlineIsAppliedAndShownNextTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The character set a font really draws with, as a device context reports it.
+BYTE CharsetDrawn(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return metrics.tmCharSet;
+}
+
+TEST_F(FontTest, AFontOfAnotherScriptStillDrawsTheDocumentAsShiftJis) {
+  g_fontDescription = LOGFONTA{};
+  g_fontDescription.lfHeight = -16;
+  g_fontDescription.lfCharSet = ANSI_CHARSET;
+  g_fontDescription.lfUnderline = TRUE;
+  std::strcpy(g_fontDescription.lfFaceName, "Tahoma");
+  ApplyChosenFont(g_mainEdit);
+
+  EXPECT_EQ(ANSI_CHARSET, g_fontDescription.lfCharSet);  // the choice itself is kept
+  LOGFONTA applied = {};
+  GetObjectA(g_editFont, sizeof applied, &applied);
+  EXPECT_EQ(SHIFTJIS_CHARSET, applied.lfCharSet);
+  EXPECT_TRUE(applied.lfUnderline);
+  EXPECT_EQ(-16, applied.lfHeight);
+  EXPECT_EQ(SHIFTJIS_CHARSET, CharsetDrawn(g_editFont));
+}
+
+}  // namespace
