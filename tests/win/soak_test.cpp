@@ -244,7 +244,7 @@ TEST(TextViewSoak, RandomMessagesMatchTheBufferModel) {
   wc.hInstance = instance;
   wc.lpszClassName = kParentClass;
   ASSERT_NE(0, RegisterClassA(&wc));
-  HWND parent = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+  HWND parent = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
                                 nullptr, instance, nullptr);
   ASSERT_NE(nullptr, parent);
   HWND edit = CreateWindowExA(0, kTextViewClassName, nullptr,
@@ -252,7 +252,6 @@ TEST(TextViewSoak, RandomMessagesMatchTheBufferModel) {
                               400, parent, reinterpret_cast<HMENU>(kId), instance, nullptr);
   ASSERT_NE(nullptr, edit);
   SendMessageA(edit, EM_LIMITTEXT, kLimit, 0);
-  SetFocus(edit);
   PumpMessages();
   // Empty the clipboard so that a paste before the first cut or copy pastes nothing.
   if (OpenClipboard(parent)) {
@@ -265,7 +264,14 @@ TEST(TextViewSoak, RandomMessagesMatchTheBufferModel) {
   for (; step < kSteps && !testing::Test::HasFailure(); ++step) {
     const std::string what = soak.Step();
     soak.Check(what, step);
-    if (step % 1000 == 999) PumpMessages();  // paint what the steps changed
+    if (step % 1000 == 999) {
+      // Shown, the component is slower by far on every change (caret, scroll bars), so the run
+      // stays hidden and shows itself now and then to paint what the steps left.
+      ShowWindow(parent, SW_SHOWNOACTIVATE);
+      UpdateWindow(edit);
+      PumpMessages();
+      ShowWindow(parent, SW_HIDE);
+    }
   }
   EXPECT_EQ(kSteps, step);
   EXPECT_GT(soak.cuts, 100) << "the run should meet the limit often";
