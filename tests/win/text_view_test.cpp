@@ -273,6 +273,17 @@ TEST_F(TextViewTest, UndoesAndRedoesThroughMessagesAndKeys) {
   EXPECT_FALSE(Send(EM_CANUNDO));
   Send(EM_SETMODIFY, FALSE);
   EXPECT_FALSE(Send(EM_GETMODIFY));
+
+  // Enter starts a new step: undo takes back the line typed last, not the whole page.
+  Set("");
+  Type("one");
+  Chars({'\r'});
+  Type("two");
+  EXPECT_EQ("one\r\ntwo", Text());
+  Send(WM_UNDO);
+  EXPECT_EQ("one", Text());
+  Send(WM_UNDO);
+  EXPECT_EQ("", Text());
 }
 
 TEST_F(TextViewTest, TypesTwoByteCharactersWhole) {

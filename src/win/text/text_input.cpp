@@ -98,7 +98,11 @@ void OnChar(TextView& view, uint8_t byte) {
     case 0x19: if (!ReadOnly(view)) Redo(view); return;          // Ctrl+Y
     case 0x1A: if (!ReadOnly(view)) Undo(view); return;          // Ctrl+Z
     case '\b': if (!ReadOnly(view)) DeleteBackward(view); return;
-    case '\r': if ((view.style & ES_MULTILINE) != 0) Type(view, "\r\n"); return;
+    case '\r':  // a new line starts a new undo step
+      if ((view.style & ES_MULTILINE) == 0) return;
+      view.buffer.BreakTypingRun();
+      Type(view, "\r\n");
+      return;
     case '\t': Type(view, "\t"); return;
     default: break;
   }
