@@ -241,5 +241,31 @@ TEST(ComposeManuscriptReport, SheetsGridFallbackAndFlags) {
   EXPECT_NE(std::string::npos, report.find(Sjis("　◇禁則文字\r\n　　\r\n\r\n")));
 }
 
+// The sheet line and the half-width katakana line of the report for edge texts, with the default
+// settings: whole sheets and the lines left over, never rounded up; the sound marks alone set no flag.
+TEST(ComposeManuscriptReport, SheetAndKatakanaLinesOfEdgeTexts) {
+  const std::string a = Sjis("あ");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* sheets;
+    const char* kana;
+  } cases[] = {
+      {"empty", "", "0枚と0行", "無"},
+      {"400 two-byte characters", Repeat(a, 400), "1枚と0行", "無"},
+      {"401 two-byte characters", Repeat(a, 401), "1枚と1行", "無"},
+      {"half-width katakana", Sjis("ｱｲｳ"), "0枚と1行", "有"},
+      {"voiced mark after katakana", Sjis("ﾊﾞ"), "0枚と1行", "有"},
+      {"80 DE DF A0 7F", "\x80\xDE\xDF\xA0\x7F", "0枚と1行", "有"},
+      {"sound marks alone", "\xDE\xDF", "0枚と0行", "無"},
+  };
+  for (const auto& c : cases) {
+    const ManuscriptCount count = CountManuscript(c.text.data(), c.text.size(), 20, texts::kKinsokuDefault);
+    const std::string report = ComposeManuscriptReport(20, 20, texts::kKinsokuDefault, count);
+    EXPECT_NE(std::string::npos, report.find(Sjis("\r\n　　枚数　　　") + Sjis(c.sheets) + "\r\n")) << c.what;
+    EXPECT_NE(std::string::npos, report.find(Sjis("\r\n　◆半角カタカナ ---　") + Sjis(c.kana) + "\r\n\r\n")) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wrenna::counter
