@@ -71,8 +71,14 @@ int DrawManuscriptReport(HWND window, const char* snapshot) {
   const counter::CounterSettings& settings = g_counterSettings;
   const counter::ManuscriptCount count =
       counter::CountManuscript(snapshot, std::strlen(snapshot), settings.cellsPerLine, settings.kinsokuSet);
-  g_lastReport = counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet,
-                                                  settings.kinsokuSet, count);
+  try {
+    g_lastReport = counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet,
+                                                    settings.kinsokuSet, count);
+  } catch (...) {
+    // No memory for the report text: this paint draws nothing, and no exception leaves the paint.
+    g_lastReport.clear();
+    return 1;
+  }
   HDC dc = GetDC(window);
   RECT outer;
   GetWindowRect(window, &outer);
