@@ -226,7 +226,7 @@ TEST_F(TextViewTest, TellsTheParentOfEveryChange) {
     int changes;
   };
   const Case cases[] = {
-      {"set text", [](TextViewTest& t) { t.Set("xyz"); }, 1},
+      {"set text (multiline: no notice)", [](TextViewTest& t) { t.Set("xyz"); }, 0},
       {"typing", [](TextViewTest& t) { t.Chars({'a', 'b'}); }, 2},
       {"replace", [](TextViewTest& t) { t.Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("q")); }, 1},
       {"backspace at start", [](TextViewTest& t) { t.Select(0, 0); t.Chars({'\b'}); }, 0},

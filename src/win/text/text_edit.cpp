@@ -83,7 +83,8 @@ void SetText(TextView& view, std::string_view bytes) {
   InvalidateAll(view);
   UpdateScrollBars(view);
   PlaceCaret(view);
-  Notify(view, EN_CHANGE);
+  // Like the platform's control, a multiline one does not tell the parent of a new whole text.
+  if ((view.style & ES_MULTILINE) == 0) Notify(view, EN_CHANGE);
 }
 
 void Select(TextView& view, size_t anchor, size_t caret) {
