@@ -175,6 +175,11 @@ TEST_F(FileFaultsTest, FullDiskKeepsTheOldFileAndLeavesNoFileBehind) {
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (mounting needs root): full disk not tested";
   const std::string old = disk.File("old.txt"), fresh = disk.File("new.txt"), filler = disk.File("filler");
   WriteFileBytes(old, "old text");
+  // A folder too long for a temporary name beside its files: the save there writes directly.
+  const std::string base = WindowsPath(disk.unixPath()) + "\\";
+  const std::string longFolder = base + std::string(249 - base.size(), 'd');
+  ASSERT_TRUE(CreateDirectoryA(longFolder.c_str(), nullptr));
+  const std::string freshInLongFolder = longFolder + "\\n.txt";
   // Fill the disk to the last byte.
   HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, fill);
@@ -190,7 +195,9 @@ TEST_F(FileFaultsTest, FullDiskKeepsTheOldFileAndLeavesNoFileBehind) {
   SetDocumentText(Document(20000));
   ExpectFailedSave(old);
   ExpectFailedSave(fresh);
+  ExpectFailedSave(freshInLongFolder);
   EXPECT_EQ("old text", ReadFileBytes(old));
+  EXPECT_TRUE(FolderNames(longFolder).empty());
   EXPECT_EQ(names, FolderNames(WindowsPath(disk.unixPath())));
 
   // With room again, the same save goes through.

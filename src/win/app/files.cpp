@@ -87,7 +87,11 @@ bool StoreDocumentBytes(const char* path, const char* bytes, DWORD length) {
 
   char temporary[MAX_PATH] = {};
   // A folder that takes no new file (or a name too long for one) leaves only the direct write.
-  if (!CreateTemporaryBeside(path, temporary)) return WriteFileDirectly(path, bytes, length);
+  if (!CreateTemporaryBeside(path, temporary)) {
+    const bool written = WriteFileDirectly(path, bytes, length);
+    if (!written && !existed) DeleteFileA(path);
+    return written;
+  }
 
   bool stored = WriteFileDirectly(temporary, bytes, length);
   if (stored) {
