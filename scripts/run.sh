@@ -19,6 +19,7 @@ if [ -z "${DISPLAY:-}" ]; then
   xvfb_start
   echo "run: no display; the editor runs on the Xvfb display $DISPLAY"
   trap 'wine_server_stop; xvfb_stop' EXIT
+  trap 'exit 130' INT TERM
 fi
 wine_prefix_init
 wine "$WRENNA_BUILD/windows/wrenna.exe"
