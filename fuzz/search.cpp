@@ -45,7 +45,10 @@ edit::ReplaceAllResult Loop(std::string text, long long offset, std::string_view
       const size_t kept = text.size() - pattern.size();
       const size_t fit = edit::FitInsertion(replacement, limit > kept ? limit - kept : 0);
       text.replace(hit, pattern.size(), replacement.substr(0, fit));
-      r.caret = hit + fit;
+      // The caret goes after the inserted bytes, past the rest of a character they end inside.
+      const size_t end = hit + fit;
+      const size_t start = wrenna::text::CharStartAtOrBefore(text.data(), text.size(), 0, end);
+      r.caret = start < end ? start + UnitLength(text, start) : end;
       r.offset = edit::OffsetAfterReplace(hit, replacement.size());
       ++r.replacements;
     }

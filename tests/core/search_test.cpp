@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "core/text/sjis.h"
 #include "sjis.h"
 
 using wrenna::edit::FindForward;
@@ -26,7 +27,10 @@ struct ModelControl {
     const size_t room = limit > kept ? limit - kept : 0;
     const std::string inserted = bytes.substr(0, FitInsertion(bytes, room));
     text.replace(selStart, selEnd - selStart, inserted);
-    selStart = selEnd = selStart + inserted.size();
+    // The caret goes after the inserted bytes, past the rest of a character they end inside.
+    const size_t end = selStart + inserted.size();
+    const size_t start = wrenna::text::CharStartAtOrBefore(text.data(), text.size(), 0, end);
+    selStart = selEnd = start < end ? start + wrenna::text::CharLengthAt(text.data(), text.size(), start) : end;
   }
 };
 
@@ -179,6 +183,10 @@ TEST(ReplaceAllTest, MatchesTheLoopOnTheNamedCases) {
       {"ab", 0, "a", "xyz", 2, "xb", 1, 1, 3},
       // No room for a whole two-byte character: none of it goes in.
       {"a.a", 0, "a", Sjis("あ"), 4, Sjis("あ") + ".", 2, 3, 5},
+      // The last insertion ends inside a character it forms with the next byte: the caret goes
+      // behind that character.
+      {"\x83 bA\x83 bA", 0, " b", "", 60000, "\x83" "A\x83" "A", 2, 4, 3},
+      {"aBaB", 0, "a", "\x83", 60000, "\x83" "B\x83" "B", 2, 4, 3},
   };
   for (const Case& c : cases) {
     const auto result = ReplaceAll(c.text, c.offset, c.find, c.replace, c.limit);

@@ -148,12 +148,15 @@ TEST_F(FindTest, ReplaceAllCases) {
     const char* replace;
     const char* after;
     size_t boxes;
+    Range selection;
   } cases[] = {
-      {"abcabc", 0, "abc", "x", "xx", 0},
-      {"aaa", 0, "a", "aa", "aaaaaa", 0},
-      {"a-b-c", 0, "-", "", "abc", 0},
-      {"ab ab ab", 3, "ab", "X", "ab X X", 0},
-      {"ab ab", 5, "ab", "X", "ab ab", 1},
+      {"abcabc", 0, "abc", "x", "xx", 0, {2, 2}},
+      {"aaa", 0, "a", "aa", "aaaaaa", 0, {6, 6}},
+      {"a-b-c", 0, "-", "", "abc", 0, {2, 2}},
+      {"ab ab ab", 3, "ab", "X", "ab X X", 0, {6, 6}},
+      {"ab ab", 5, "ab", "X", "ab ab", 1, {5, 5}},
+      // Each deletion joins a lone lead byte with the next byte: the caret ends behind the pair.
+      {"\x83 bA\x83 bA", 0, " b", "", "\x83" "A\x83" "A", 0, {4, 4}},
   };
   HWND dialog = OpenDialog(kCmdReplace);
   ASSERT_NE(nullptr, dialog);
@@ -168,6 +171,7 @@ TEST_F(FindTest, ReplaceAllCases) {
     Press(dialog, psh2);
     EXPECT_EQ(c.after, DocumentText()) << c.text;
     EXPECT_EQ(c.boxes, NotFoundBoxes()) << c.text;
+    EXPECT_EQ(c.selection, Selection()) << c.text;
   }
 }
 

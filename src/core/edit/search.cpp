@@ -16,6 +16,11 @@ long long OffsetAfterReplace(size_t hitStart, size_t replaceLength) {
   return static_cast<long long>(hitStart + replaceLength);
 }
 
+size_t CaretAfterInsertion(std::string_view text, size_t end) {
+  const size_t start = text::CharStartAtOrBefore(text.data(), text.size(), 0, end);
+  return start >= end ? start : start + text::CharLengthAt(text.data(), text.size(), start);
+}
+
 size_t FitInsertion(std::string_view insertion, size_t room) {
   size_t fitted = 0;
   while (fitted < insertion.size()) {
@@ -63,6 +68,8 @@ ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string
   }
   out.append(text.substr(consumed));
   result.text = std::move(out);
+  // The last insertion may end inside a character that it forms with the bytes after it.
+  if (result.replacements > 0) result.caret = CaretAfterInsertion(result.text, result.caret);
   return result;
 }
 

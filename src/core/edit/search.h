@@ -20,6 +20,10 @@ size_t FindForward(std::string_view text, long long offset, std::string_view pat
 // whether or not the control took all of it.
 long long OffsetAfterReplace(size_t hitStart, size_t replaceLength);
 
+// Where the text component leaves the caret after an insertion that ends at byte end of text
+// (the text afterwards): end itself, or the end of the two-byte character that end falls inside.
+size_t CaretAfterInsertion(std::string_view text, size_t end);
+
 // How many leading bytes of insertion fit into room bytes without cutting a two-byte character
 // in half (the rule the text component applies to an insertion at its limit).
 size_t FitInsertion(std::string_view insertion, size_t room);

@@ -109,7 +109,7 @@ void ReplaceExactBytes(HWND edit, size_t start, size_t count, const char* replac
     std::string result;
     result.reserve(kept + insertion.size());
     result.append(text.substr(0, start)).append(insertion).append(text.substr(start + count));
-    PutWholeText(edit, result, start + insertion.size());
+    PutWholeText(edit, result, wrenna::edit::CaretAfterInsertion(result, start + insertion.size()));
   } catch (...) {
     // no working memory: the text stays as it was
   }
