@@ -115,7 +115,14 @@ class Model {
     FUZZ_CHECK(inserted == expected);
     FUZZ_CHECK(cut == (inserted < bytes.size()));
     FUZZ_CHECK(inserted == 0 || kept + inserted <= limit_);  // the limit is never passed
-    if (from == to && inserted == 0) return;
+    if (from == to && inserted == 0) {
+      if (mode == UndoMode::kForgetAll) {  // a replacement that cannot be undone forgets all even so
+        undo_.clear();
+        redo_.clear();
+        runOpen_ = false;
+      }
+      return;
+    }
     const bool merges = mode == UndoMode::kTyping && runOpen_ && from == to && from == runEnd_;
     if (mode == UndoMode::kForgetAll) {
       undo_.clear();
