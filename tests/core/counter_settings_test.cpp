@@ -131,6 +131,13 @@ TEST(ReadProfileValue, ValuesAsTheProfileCallsGiveThem) {
   EXPECT_EQ(std::string(255, 'v'), ReadProfileValue("[s]\nk=" + std::string(300, 'v'), "s", "k"));
   // The second byte of a double-byte character is not folded: 縦 (8F 63) is not 8F 43.
   EXPECT_EQ("", ReadProfileValue("[s]\n\x8F" "C=1\n", "s", "\x8F" "c"));
+  // Matching quotes around a value are dropped, as the profile calls drop them.
+  const struct {
+    const char* line;
+    const char* value;
+  } quoted[] = {{"k=\"25\"", "25"}, {"k='a b'", "a b"}, {"k=\"\"", ""}, {"k=\"25", "\"25"},
+                {"k='x\"", "'x\""}, {"k=\"", "\""}, {"k= \" x \" ", " x "}};
+  for (const auto& q : quoted) EXPECT_EQ(q.value, ReadProfileValue(std::string("[s]\n") + q.line, "s", "k")) << q.line;
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ std::string ReadProfileValue(std::string_view file, const char* section, const c
     if (!SameName(Trim(line.substr(0, equals)), key)) continue;
     if (equals == std::string_view::npos) return {};
     std::string_view value = Trim(line.substr(equals + 1));
+    // A value in matching single or double quotes is given without them.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+      value = value.substr(1, value.size() - 2);
     if (value.size() > kProfileValueSize - 1) value = value.substr(0, kProfileValueSize - 1);
     return std::string(value);
   }
