@@ -121,7 +121,10 @@ ATOM RegisterMainWindowClass(HINSTANCE instance) {
   return RegisterClassExA(&wc);
 }
 
-LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// The main window's messages, each group to its handler.
+LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       OnCreate(window);
@@ -147,4 +150,14 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleMainMessage(window, message, wParam, lParam);
+  } catch (...) {
+    return 0;  // no exception leaves the procedure: a command that ran out of memory does nothing more
+  }
 }

@@ -56,6 +56,10 @@ void PreviewSelection(HWND dialog) {
   SendMessageA(g_contentPane, WM_SETTEXT, 0, 0);
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
+  struct Closer {
+    HANDLE file;
+    ~Closer() { CloseHandle(file); }
+  } closer{file};
   LARGE_INTEGER size = {};
   if (GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
     const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
@@ -66,7 +70,25 @@ void PreviewSelection(HWND dialog) {
     preview[got] = '\0';
     SendMessageA(g_contentPane, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(preview));
   }
-  CloseHandle(file);
+}
+
+// The hook's messages: widening and panes at WM_INITDIALOG, centring, the preview.
+UINT_PTR HandleOpenDialogMessage(HWND hook, UINT message, WPARAM, LPARAM lParam) {
+  HWND dialog = GetParent(hook);
+  if (message == WM_INITDIALOG) {
+    OnInitDialog(dialog);
+    return 1;
+  }
+  if (message != WM_NOTIFY) return 0;
+  switch (reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code) {
+    case CDN_INITDONE:
+      CentreDialog(dialog);
+      break;
+    case CDN_SELCHANGE:
+      PreviewSelection(dialog);
+      break;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -95,20 +117,10 @@ BOOL RunOpenDialog(HWND owner, const char* filter, char* result) {
   return chosen;
 }
 
-UINT_PTR CALLBACK OpenDialogHook(HWND hook, UINT message, WPARAM, LPARAM lParam) {
-  HWND dialog = GetParent(hook);
-  if (message == WM_INITDIALOG) {
-    OnInitDialog(dialog);
-    return 1;
+UINT_PTR CALLBACK OpenDialogHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleOpenDialogMessage(hook, message, wParam, lParam);
+  } catch (...) {
+    return 0;  // no exception leaves the hook: a preview that ran out of memory shows nothing more
   }
-  if (message != WM_NOTIFY) return 0;
-  switch (reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code) {
-    case CDN_INITDONE:
-      CentreDialog(dialog);
-      break;
-    case CDN_SELCHANGE:
-      PreviewSelection(dialog);
-      break;
-  }
-  return 0;
 }
