@@ -1,5 +1,7 @@
 #include "win/app/files.h"
 
+#include <cderr.h>
+
 #include "core/app/file_rules.h"
 #include "core/app/messages.h"
 #include "core/app/texts.h"
@@ -139,7 +141,11 @@ BOOL ChooseSaveFile(HWND owner, char* path, char* title) {
   g_fileDialog.lpstrFileTitle = title;
   g_fileDialog.nMaxFileTitle = kFileTitleSize;
   g_fileDialog.Flags = OFN_OVERWRITEPROMPT;
-  return GetSaveFileNameA(&g_fileDialog);
+  const BOOL chosen = GetSaveFileNameA(&g_fileDialog);
+  // A name too long for the buffer leaves its needed size in the buffer's first bytes: that is no
+  // name to offer next time.
+  if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) path[0] = '\0';
+  return chosen;
 }
 
 void CommandLoad() {

@@ -1,5 +1,7 @@
 #include "win/app/open_dialog.h"
 
+#include <cderr.h>
+
 #include <string>
 
 #include "core/app/file_rules.h"
@@ -109,6 +111,8 @@ BOOL RunOpenDialog(HWND owner, const char* filter, char* result) {
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
   dialog.lpfnHook = OpenDialogHook;
   const BOOL chosen = GetOpenFileNameA(&dialog);
+  // A name too long for the buffer leaves its needed size in the buffer's first bytes.
+  if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) g_openDialogPath[0] = '\0';
 
   lstrcpynA(result, g_openDialogPath, kPathSize);
   if (g_previewFont != nullptr) DeleteObject(g_previewFont);
