@@ -446,6 +446,36 @@ TEST_F(TextViewTest, ClipboardKeepsInvalidBytes) {
   EXPECT_EQ("", Text());
 }
 
+TEST_F(TextViewTest, CutThatCannotReachTheClipboardDeletesNothing) {
+  // Another thread holds the clipboard open while the cut runs.
+  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  struct Events {
+    HANDLE opened, release;
+  } events{opened, release};
+  HANDLE holder = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
+    auto* e = static_cast<Events*>(p);
+    const BOOL open = OpenClipboard(nullptr);
+    SetEvent(e->opened);
+    WaitForSingleObject(e->release, 10000);
+    if (open) CloseClipboard();
+    return 0;
+  }, &events, 0, nullptr);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(opened, 10000));
+
+  Set("keep this");
+  Select(0, -1);
+  Send(WM_CUT);
+  Chars({0x18});  // Ctrl+X
+  EXPECT_EQ("keep this", Text());
+
+  SetEvent(release);
+  WaitForSingleObject(holder, 10000);
+  for (HANDLE h : {holder, opened, release}) CloseHandle(h);
+  Send(WM_CUT);
+  EXPECT_EQ("", Text());
+}
+
 TEST_F(TextViewTest, SetRedrawFalseHoldsPaintingAndScrollBarsUntilTrue) {
   UpdateWindow(edit_);
   const SCROLLINFO before = ScrollBar(SIF_RANGE);

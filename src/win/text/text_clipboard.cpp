@@ -6,32 +6,43 @@
 
 namespace wrenna::textview {
 
-void CopySelection(TextView& view) {
+namespace {
+
+// Puts the selection on the clipboard; false when it could not (no memory, clipboard busy).
+bool PutSelectionOnClipboard(TextView& view) {
   const text::TextBuffer& b = view.buffer;
-  if (!b.HasSelection()) return;
   const size_t count = b.SelectionEnd() - b.SelectionStart();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count + 1);
-  if (block == nullptr) {
+  char* bytes = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (bytes == nullptr) {
+    if (block != nullptr) GlobalFree(block);
     Notify(view, EN_ERRSPACE);
-    return;
+    return false;
   }
-  char* bytes = static_cast<char*>(GlobalLock(block));
   b.CopyRange(b.SelectionStart(), count, bytes);
   bytes[count] = '\0';
   GlobalUnlock(block);
   if (!OpenClipboard(view.window)) {
     GlobalFree(block);
-    return;
+    return false;
   }
   EmptyClipboard();
-  if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
+  const bool put = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (!put) GlobalFree(block);
   CloseClipboard();
+  return put;
 }
 
+}  // namespace
+
+void CopySelection(TextView& view) {
+  if (view.buffer.HasSelection()) PutSelectionOnClipboard(view);
+}
+
+// A cut that could not put the text on the clipboard deletes nothing, so no text is lost.
 void CutSelection(TextView& view) {
   if (ReadOnly(view) || !view.buffer.HasSelection()) return;
-  CopySelection(view);
-  ClearSelection(view);
+  if (PutSelectionOnClipboard(view)) ClearSelection(view);
 }
 
 void Paste(TextView& view) {
