@@ -33,16 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string value = wrenna::counter::ReadProfileValue(file, section.c_str(), key.c_str());
   FUZZ_CHECK(value.size() <= wrenna::counter::kProfileValueSize - 1);
   if (value.empty()) return 0;
-  FUZZ_CHECK(!Blank(value.front()) && value.find('\n') == std::string::npos);
-  if (value.size() < wrenna::counter::kProfileValueSize - 1) FUZZ_CHECK(!Blank(value.back()));
+  FUZZ_CHECK(value.find('\n') == std::string::npos);
   // Some line of the file holds the key before its first '=' (blanks around it, ASCII in any
-  // case) and the value behind it.
+  // case) and the value behind it: trimmed, or the inside of matching quotes.
+  const bool trimmed = !Blank(value.front()) &&
+                       (value.size() == wrenna::counter::kProfileValueSize - 1 || !Blank(value.back()));
   bool found = false;
   for (size_t lineStart = 0; lineStart <= file.size() && !found;) {
     const size_t lineEnd = std::min(file.find('\n', lineStart), file.size());
     const std::string line = file.substr(lineStart, lineEnd - lineStart);
     const size_t equals = line.find('=');
-    if (equals != std::string::npos && line.find(value, equals + 1) != std::string::npos) {
+    size_t at = equals == std::string::npos ? std::string::npos : line.find(value, equals + 1);
+    while (at != std::string::npos && !trimmed && !(line[at - 1] == '"' || line[at - 1] == '\'')) at = line.find(value, at + 1);
+    if (at != std::string::npos) {
       size_t a = 0, b = equals;
       while (a < b && Blank(line[a])) ++a;
       while (b > a && Blank(line[b - 1])) --b;
