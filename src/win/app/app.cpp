@@ -35,6 +35,21 @@ int StartApplication(HINSTANCE instance) {
   return 1;
 }
 
+ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* name, const char* menu, HICON icon) {
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hIcon = icon;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszMenuName = menu;
+  wc.lpszClassName = name;
+  wc.hIconSm = icon;
+  return RegisterClassExA(&wc);
+}
+
 int RunMessageLoop() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverLoopMessage(&msg);

@@ -16,6 +16,10 @@ extern UINT g_findReplaceMessage;               // "commdlg_FindReplace", regist
 // Returns 1 when the loop may run, 0 when a registration or the creation failed.
 int StartApplication(HINSTANCE instance);
 
+// Registers one of the program's window classes: redrawn on resize, the arrow cursor, the
+// window colour as background; menu and icon may be none. The result's low word is 0 on failure.
+ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* name, const char* menu, HICON icon);
+
 // Runs the one message loop until the quit message; returns its parameter.
 int RunMessageLoop();
 // One message of the loop: offered to the open Find or Replace dialog first (its keyboard

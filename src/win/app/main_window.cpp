@@ -107,18 +107,8 @@ void RunCommand(int command) {
 }
 
 ATOM RegisterMainWindowClass(HINSTANCE instance) {
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = MainWndProc;
-  wc.hInstance = instance;
-  wc.hIcon = LoadIconA(instance, wrenna::texts::kProgramName);
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszMenuName = wrenna::texts::kProgramName;
-  wc.lpszClassName = wrenna::texts::kProgramName;
-  wc.hIconSm = LoadIconA(instance, wrenna::texts::kProgramName);
-  return RegisterClassExA(&wc);
+  const char* name = wrenna::texts::kProgramName;  // class, menu and icon are all "Wrenna"
+  return RegisterProgramClass(instance, MainWndProc, name, name, LoadIconA(instance, name));
 }
 
 namespace {

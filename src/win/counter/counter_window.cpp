@@ -37,15 +37,7 @@ void PaintCounterWindow(HWND window) {
 }  // namespace
 
 ATOM RegisterCounterWindowClass(HINSTANCE instance) {
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = CounterWndProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = "Sorvaline";
-  return RegisterClassExA(&wc);
+  return RegisterProgramClass(instance, CounterWndProc, "Sorvaline", nullptr, nullptr);
 }
 
 int OpenCounterWindow() {

@@ -67,16 +67,7 @@ void SaveSettingsText(HWND window) {
 }  // namespace
 
 ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
-  WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = CounterSettingsWndProc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszMenuName = "count_ini";
-  wc.lpszClassName = "CounterIni";
-  return RegisterClassExA(&wc);
+  return RegisterProgramClass(instance, CounterSettingsWndProc, "CounterIni", "count_ini", nullptr);
 }
 
 int OpenCounterSettingsWindow(HWND owner) {
