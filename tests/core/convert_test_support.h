@@ -1,14 +1,13 @@
 #pragma once
 // Helpers of the conversion tests: byte strings written as hex, and glibc's iconv as the
 // independent peer.
-#include <iconv.h>
-
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "core/convert/conversion_pass.h"
+#include "sjis.h"
 
 // "82 A0 0D 0A" as the four bytes it names.
 inline std::string Hex(const std::string& spaced) {
@@ -28,24 +27,6 @@ inline std::string ToHex(const std::string& bytes) {
     out.push_back(kDigits[b & 15]);
   }
   return out;
-}
-
-// The text converted by glibc's iconv from one encoding to another; false when iconv refuses any
-// of it.
-inline bool IconvConvert(const char* to, const char* from, const std::string& text, std::string& result) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + to);
-  std::string out(text.size() * 4 + 16, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || inLeft != 0) return false;
-  out.resize(out.size() - outLeft);
-  result = out;
-  return true;
 }
 
 // The pass over the whole text with room for all of it; *full tells whether the output filled up.
