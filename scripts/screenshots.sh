@@ -16,13 +16,11 @@ export WRENNA_XVFB_SCREEN=1024x768x24  # the size of the prefix's virtual deskto
 # shellcheck source=cups-env.sh
 . "$root/scripts/cups-env.sh"
 work=$(mktemp -d /tmp/wrenna-shots.XXXXXX)
-cleanup() { wine_server_stop; xvfb_stop; cups_stop; rm -rf "$work"; }
+cleanup() { wine_session_stop; cups_stop; rm -rf "$work"; }
 trap cleanup EXIT
 
 cups_start || echo "screenshots: no printer queue; the printed page is left out" >&2
-xvfb_start
-wine_prefix_init
-wine_server_start
+wine_session_start
 
 mkdir -p "$work/signals" "$work/samples" docs/images
 sed 's/$/\r/' docs/samples/manuscript.txt | iconv -f UTF-8 -t CP932 > "$work/samples/manuscript.txt"

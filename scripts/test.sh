@@ -23,7 +23,7 @@ cmake --build "$WRENNA_BUILD/windows" -j "$jobs" || exit 1
 . "$root/scripts/wine-env.sh"
 # shellcheck source=cups-env.sh
 . "$root/scripts/cups-env.sh"
-cleanup() { wine_server_stop; xvfb_stop; cups_stop; }
+cleanup() { wine_session_stop; cups_stop; }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
@@ -36,8 +36,6 @@ bash scripts/fuzz.sh "${WRENNA_FUZZ_SECONDS:-30}" || status=1
 step "window tests under Wine"
 # The printer queue first: Wine lists the printers when it starts. As root it must work.
 cups_start || { [ "$(id -u)" -ne 0 ] || status=1; }
-xvfb_start
-wine_prefix_init
-wine_server_start
+wine_session_start
 ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
 exit $status

@@ -83,3 +83,16 @@ wine_server_stop() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }
+
+# Everything the window tests and tools need: the display, the prefix and the server; stopped
+# again by wine_session_stop.
+wine_session_start() {
+  xvfb_start
+  wine_prefix_init
+  wine_server_start
+}
+
+wine_session_stop() {
+  wine_server_stop
+  xvfb_stop
+}

@@ -10,10 +10,8 @@ cmake --build "$WRENNA_BUILD/windows" -j "$(nproc)" --target wrenna_wintests >/d
 . "$root/scripts/wine-env.sh"
 # shellcheck source=cups-env.sh
 . "$root/scripts/cups-env.sh"
-trap 'wine_server_stop; xvfb_stop; cups_stop' EXIT
+trap 'wine_session_stop; cups_stop' EXIT
 trap 'exit 1' INT TERM
 cups_start || echo "wintest: no print queue; the printing tests are skipped" >&2
-xvfb_start
-wine_prefix_init
-wine_server_start
+wine_session_start
 wine "$WRENNA_BUILD/windows/wrenna_wintests.exe" ${1:+--gtest_filter="$1"}
