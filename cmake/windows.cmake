@@ -52,6 +52,7 @@ foreach(bench_source ${WRENNA_WIN_BENCH})
 endforeach()
 
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wrenna_version.h.in ${CMAKE_BINARY_DIR}/generated/wrenna_version.h)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/wrenna.manifest.in ${CMAKE_BINARY_DIR}/generated/wrenna.manifest @ONLY)
 set_source_files_properties(${WRENNA_RESOURCES} PROPERTIES
   INCLUDE_DIRECTORIES "${PROJECT_SOURCE_DIR}/res;${CMAKE_BINARY_DIR}/generated")
 include(cmake/package.cmake)
