@@ -1,19 +1,11 @@
 // wrenna-cli convert as a user runs it: files and pipes, the same bytes as the editor's passes
 // for input of any size, the NUL note, and the errors that leave OUT alone.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <dirent.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_test_support.h"
 #include "convert_test_support.h"
 #include "sjis.h"
 #include "core/convert/conversion_pass.h"
@@ -22,66 +14,7 @@ namespace {
 
 using wrenna::convert::PassKind;
 
-// A fresh folder for one test, removed with its files at the end.
-class CliConvertTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/wrenna-cli-test-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    folder_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-
-  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-
-  bool Exists(const std::string& name) const {
-    struct stat st;
-    return stat(Path(name).c_str(), &st) == 0;
-  }
-
-  // The names in the folder, so that a left-over temporary file shows.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder_.c_str())) {
-      while (dirent* entry = readdir(dir))
-        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
-      closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  struct Run {
-    int exitCode;
-    std::string out, err;
-  };
-
-  // Runs wrenna-cli with the arguments (shell words) in the folder, standard input from the file
-  // `stdinName` (or empty), standard output and error captured unless `stdoutTo` names a file.
-  Run Cli(const std::string& args, const std::string& stdinName = "", const std::string& stdoutTo = "") {
-    Write(".stdin", "");
-    const std::string command = "cd '" + folder_ + "' && '" WRENNA_CLI_PATH "' " + args + " <" +
-                                (stdinName.empty() ? ".stdin" : stdinName) + " >" +
-                                (stdoutTo.empty() ? ".stdout" : stdoutTo) + " 2>.stderr";
-    const int status = std::system(command.c_str());
-    Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutTo.empty() ? Read(".stdout") : "", Read(".stderr")};
-    for (const char* name : {".stdin", ".stdout", ".stderr"}) std::remove(Path(name).c_str());
-    return run;
-  }
-
-  std::string folder_;
-};
+using CliConvertTest = CliFolderTest;
 
 struct Subcommand {
   const char* name;

@@ -1,13 +1,10 @@
 // wrenna-cli count, run as a user runs it: in a folder, with or without COUNTER.INI.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <string>
 
+#include "cli_test_support.h"
 #include "core/counter/count.h"
 #include "core/counter/texts.h"
 #include "sjis.h"
@@ -15,36 +12,17 @@
 namespace wrenna::counter {
 namespace {
 
-class CliCountTest : public ::testing::Test {
+class CliCountTest : public CliFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/wrenna-cli-count-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern));
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  // Runs the tool in the folder with stdin from the file "stdin"; returns its exit code.
+  // Runs `wrenna-cli count ARGS` in the folder with stdin from the file "stdin"; returns its exit code.
   int Run(const std::string& args) {
     if (Read("stdin").empty()) Write("stdin", "");
-    const std::string command = "cd '" + dir_ + "' && " WRENNA_CLI_PATH " count " + args +
-                                " < stdin > stdout 2> stderr";
-    const int status = std::system(command.c_str());
-    out = Read("stdout");
-    err = Read("stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto run = Cli("count " + args, "stdin");
+    out = run.out;
+    err = run.err;
+    return run.exitCode;
   }
 
-  std::string dir_;
   std::string out;
   std::string err;
 };

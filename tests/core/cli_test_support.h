@@ -1,0 +1,70 @@
+#pragma once
+// The fixture of the wrenna-cli tests: a fresh folder for each test and a way to run the tool in it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// A fresh folder for one test, removed with its files at the end.
+class CliFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/wrenna-cli-test-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    folder_ = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+
+  // The file's bytes; empty when it cannot be read.
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // The names in the folder, so that a left-over temporary file shows.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder_.c_str())) {
+      while (dirent* entry = readdir(dir))
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+      closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  struct Run {
+    int exitCode;
+    std::string out, err;
+  };
+
+  // Runs wrenna-cli with the arguments (shell words) in the folder, standard input from the file
+  // `stdinName` (or empty), standard output and error captured unless `stdoutTo` names a file.
+  // The files of the streams are removed again, so that they never show among the folder's files.
+  Run Cli(const std::string& args, const std::string& stdinName = "", const std::string& stdoutTo = "") {
+    Write(".stdin", "");
+    const std::string command = "cd '" + folder_ + "' && '" WRENNA_CLI_PATH "' " + args + " <" +
+                                (stdinName.empty() ? ".stdin" : stdinName) + " >" +
+                                (stdoutTo.empty() ? ".stdout" : stdoutTo) + " 2>.stderr";
+    const int status = std::system(command.c_str());
+    Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutTo.empty() ? Read(".stdout") : "", Read(".stderr")};
+    for (const char* name : {".stdin", ".stdout", ".stderr"}) std::remove(Path(name).c_str());
+    return run;
+  }
+
+  std::string folder_;
+};
