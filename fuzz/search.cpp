@@ -28,9 +28,7 @@ size_t Scan(std::string_view text, long long offset, std::string_view pattern) {
 
 // The length of the unit (a two-byte character or one byte) that starts at pos of bytes.
 size_t UnitLength(std::string_view bytes, size_t pos) {
-  const bool pair = wrenna::text::IsLeadByte(static_cast<uint8_t>(bytes[pos])) && pos + 1 < bytes.size() &&
-                    wrenna::text::IsTrailByte(static_cast<uint8_t>(bytes[pos + 1]));
-  return pair ? 2 : 1;
+  return wrenna::text::CharLengthAt(bytes.data(), bytes.size(), pos);
 }
 
 // Replace Next again and again on a text component limited to limit bytes.

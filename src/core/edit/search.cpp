@@ -1,7 +1,5 @@
 #include "core/edit/search.h"
 
-#include <cstdint>
-
 #include "core/text/sjis.h"
 
 namespace wrenna::edit {
@@ -24,10 +22,7 @@ size_t CaretAfterInsertion(std::string_view text, size_t end) {
 size_t FitInsertion(std::string_view insertion, size_t room) {
   size_t fitted = 0;
   while (fitted < insertion.size()) {
-    const bool pair = text::IsLeadByte(static_cast<uint8_t>(insertion[fitted])) &&
-                      fitted + 1 < insertion.size() &&
-                      text::IsTrailByte(static_cast<uint8_t>(insertion[fitted + 1]));
-    const size_t length = pair ? 2 : 1;
+    const size_t length = text::CharLengthAt(insertion.data(), insertion.size(), fitted);
     if (fitted + length > room) break;
     fitted += length;
   }
