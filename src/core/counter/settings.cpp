@@ -8,8 +8,6 @@
 namespace wrenna::counter {
 namespace {
 
-bool IsProfileSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // Appends text and its NUL at list[used], if both fit in size; returns whether they did.
 bool AppendEntry(const char* text, size_t length, char* list, size_t size, size_t& used) {
   if (used + length + 1 > size) return false;

@@ -20,6 +20,9 @@ struct CounterSettings {
   char kinsokuSet[kKinsokuSetSize] = {};     // NUL-terminated; empty until the first read
 };
 
+// A blank around a profile name or value, and before a number: space, or TAB to CR.
+constexpr bool IsProfileSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The decimal conversion of a profile value: leading white space, an optional sign, then digits
 // up to the first other byte; 0 without digits. Values beyond 32 bits saturate.
 int32_t ParseCounterNumber(const char* text);
