@@ -136,10 +136,8 @@ void InitFileDialogStruct(HWND owner) {
 BOOL ChooseSaveFile(HWND owner, char* path, char* title) {
   title[0] = '\0';
   g_fileDialog.hwndOwner = owner;
-  g_fileDialog.lpstrFile = path;
-  g_fileDialog.nMaxFile = kPathSize;
+  g_fileDialog.lpstrFile = path;  // the buffer sizes were set with the record
   g_fileDialog.lpstrFileTitle = title;
-  g_fileDialog.nMaxFileTitle = kFileTitleSize;
   g_fileDialog.Flags = OFN_OVERWRITEPROMPT;
   const BOOL chosen = GetSaveFileNameA(&g_fileDialog);
   // A name too long for the buffer leaves its needed size in the buffer's first bytes: that is no
