@@ -69,9 +69,8 @@ bool TextBuffer::SetText(std::string_view bytes) {
   // Reserve first, so that a failed allocation leaves the old text in place.
   Grow(bytes_, kept.size());
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(kept) + 1);
-  recording_ = false;
-  Erase(0, bytes_.size());
-  Insert(0, kept);
+  Erase(0, bytes_.size(), nullptr);
+  Insert(0, kept, nullptr);
   ClearHistory();
   modified_ = false;
   anchor_ = caret_ = 0;
@@ -214,6 +213,7 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
   // Every allocation happens before anything changes, so a failure leaves all as it was.
   Grow(bytes_, bytes_.size() - (to - from) + bytes.size());
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
+  Change* record = nullptr;
   if (mode != UndoMode::kForgetAll) {
     const bool extendsRun = mode == UndoMode::kTyping && typingRunOpen_ && from == to && !undo_.empty() &&
                             undo_.back().offset + undo_.back().inserted.size() == from;
@@ -225,36 +225,29 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
       if (!extendsRun) undo_.pop_back();
       throw;
     }
-    recording_ = true;
+    record = &undo_.back();
   }
   redo_.clear();
   typingRunOpen_ = mode == UndoMode::kTyping;
-  Erase(from, to - from);
-  Insert(from, bytes);
-  recording_ = false;
+  Erase(from, to - from, record);
+  Insert(from, bytes, record);
   if (mode == UndoMode::kForgetAll) ClearHistory();
 }
 
-void TextBuffer::Insert(size_t offset, std::string_view bytes) {
+void TextBuffer::Insert(size_t offset, std::string_view bytes, Change* record) {
   if (bytes.empty()) return;
-  Grow(bytes_, bytes_.size() + bytes.size());
-  Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
-  if (recording_) Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
   bytes_.insert(offset, bytes.data(), bytes.size());
-  if (recording_) undo_.back().inserted.append(bytes);
+  if (record != nullptr) record->inserted.append(bytes);
   ReindexLines(std::max<size_t>(offset, 1), offset, offset + bytes.size());
   modified_ = true;
   ++revision_;
 }
 
-void TextBuffer::Erase(size_t offset, size_t count) {
+void TextBuffer::Erase(size_t offset, size_t count, Change* record) {
   if (count == 0) return;
-  if (recording_) {
-    Grow(undo_.back().removed, undo_.back().removed.size() + count);
-    undo_.back().removed.append(bytes_, offset, count);
-  }
+  if (record != nullptr) record->removed.append(bytes_, offset, count);
   bytes_.erase(offset, count);
-  // An erase never adds more line starts than it removes, so this does not allocate.
+  // An erase never adds more line starts than it removes.
   ReindexLines(std::max<size_t>(offset, 1), offset + count, offset);
   modified_ = true;
   ++revision_;
@@ -278,8 +271,8 @@ bool TextBuffer::MoveStep(std::vector<Change>& from, std::vector<Change>& to, bo
   Grow(to, to.size() + 1);
   Grow(bytes_, bytes_.size() - gone.size() + back.size());
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(back) + 1);
-  Erase(step.offset, gone.size());
-  Insert(step.offset, back);
+  Erase(step.offset, gone.size(), nullptr);
+  Insert(step.offset, back, nullptr);
   Select(step.offset, step.offset + back.size());
   typingRunOpen_ = false;
   to.push_back(std::move(step));

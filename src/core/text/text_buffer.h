@@ -105,10 +105,11 @@ class TextBuffer {
   unsigned long long Revision() const { return revision_; }
 
  private:
-  // The one insert path and the one delete path. While a step is being recorded they also
-  // append what they insert or remove to the newest undo step.
-  void Insert(size_t offset, std::string_view bytes);
-  void Erase(size_t offset, size_t count);
+  // The one insert path and the one delete path. Their callers reserve all the room they need
+  // first (text, line index, record), so these never allocate; with a record given they also
+  // append what they insert or remove to it.
+  void Insert(size_t offset, std::string_view bytes, Change* record);
+  void Erase(size_t offset, size_t count, Change* record);
 
   // Replaces [from, to) with bytes as one change joining the history as mode says.
   void ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode);
@@ -128,7 +129,6 @@ class TextBuffer {
   size_t limit_;                    // 1 <= limit_ <= kLargestLimit
   size_t anchor_ = 0, caret_ = 0;   // on character starts, <= bytes_.size()
   std::vector<Change> undo_, redo_;
-  bool recording_ = false;          // Insert/Erase extend undo_.back() (which is then non-empty)
   bool typingRunOpen_ = false;      // the last undo step is a run of typing that may grow
   bool modified_ = false;
   unsigned long long revision_ = 0;
