@@ -31,6 +31,17 @@ class FindTest : public AppTest {
     searchDialogs_.insert(g_findDialog);
     return g_findDialog;
   }
+  // Puts document in with the caret at its start, opens a dialog by command and types the find
+  // text (and the replace text, when given) into it; the dialog, or none when it did not open.
+  HWND OpenOn(int command, const std::string& document, const std::string& find, const char* replace = nullptr) {
+    SetDocumentText(document);
+    Select(0, 0);
+    HWND dialog = OpenDialog(command);
+    if (dialog == nullptr) return nullptr;
+    Type(dialog, edt1, find);
+    if (replace != nullptr) Type(dialog, edt2, replace);
+    return dialog;
+  }
   static void Type(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
   static void Press(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
   static void Select(int start, int end) { SendMessageA(g_mainEdit, EM_SETSEL, start, end); }
@@ -59,11 +70,8 @@ class FindTest : public AppTest {
 using Range = std::pair<int, int>;
 
 TEST_F(FindTest, FindNextSelectsEachHitThenReportsNotFound) {
-  SetDocumentText("abc abc");
-  Select(0, 0);
-  HWND dialog = OpenDialog(kCmdFind);
+  HWND dialog = OpenOn(kCmdFind, "abc abc", "abc");
   ASSERT_NE(nullptr, dialog);
-  Type(dialog, edt1, "abc");
 
   Press(dialog, IDOK);
   EXPECT_EQ(Range(0, 3), Selection());
@@ -98,12 +106,8 @@ TEST_F(FindTest, ClosingTheDialogForgetsItsHandle) {
 }
 
 TEST_F(FindTest, ReplaceReplacesTheHitAfterTheSelectedOneAndReplaceAllTheRest) {
-  SetDocumentText("abc abc abc abc");
-  Select(0, 0);
-  HWND dialog = OpenDialog(kCmdReplace);
+  HWND dialog = OpenOn(kCmdReplace, "abc abc abc abc", "abc", "x");
   ASSERT_NE(nullptr, dialog);
-  Type(dialog, edt1, "abc");
-  Type(dialog, edt2, "x");
 
   Press(dialog, IDOK);  // Find Next selects the first one
   EXPECT_EQ(Range(0, 3), Selection());
@@ -124,12 +128,8 @@ TEST_F(FindTest, ReplaceReplacesTheHitAfterTheSelectedOneAndReplaceAllTheRest) {
 
 TEST_F(FindTest, ReplaceOfAHitOnASecondByteChangesOnlyThatByte) {
   // 0x41 (A) occurs only as the second byte of 0x83 0x41; the search is byte-wise.
-  SetDocumentText("x\x83\x41y\x83\x41");
-  Select(0, 0);
-  HWND dialog = OpenDialog(kCmdReplace);
+  HWND dialog = OpenOn(kCmdReplace, "x\x83\x41y\x83\x41", "A", "B");
   ASSERT_NE(nullptr, dialog);
-  Type(dialog, edt1, "A");
-  Type(dialog, edt2, "B");
 
   Press(dialog, psh1);
   EXPECT_EQ("x\x83\x42y\x83\x41", DocumentText());
@@ -177,12 +177,8 @@ TEST_F(FindTest, ReplaceAllCases) {
 
 TEST_F(FindTest, ReplaceAllAtTheLimitCutsTheInsertion) {
   const std::string filler(kDocumentLimit - 2, '.');
-  SetDocumentText(filler + "ab");
-  Select(0, 0);
-  HWND dialog = OpenDialog(kCmdReplace);
+  HWND dialog = OpenOn(kCmdReplace, filler + "ab", "a", "xyz");
   ASSERT_NE(nullptr, dialog);
-  Type(dialog, edt1, "a");
-  Type(dialog, edt2, "xyz");
   Press(dialog, psh2);
   EXPECT_EQ(filler + "xb", DocumentText());
   EXPECT_EQ(kDocumentLimit + 1, g_searchOffset);  // moved by the whole replace text
@@ -253,12 +249,9 @@ void PressKeyThroughLoop(UINT key) {
 }
 
 TEST_F(FindTest, TabAndEnterWorkInTheDialogThroughTheLoop) {
-  SetDocumentText("abc abc");
-  Select(0, 0);
-  HWND dialog = OpenDialog(kCmdReplace);
+  HWND dialog = OpenOn(kCmdReplace, "abc abc", "abc");
   ASSERT_NE(nullptr, dialog);
   HWND findEdit = GetDlgItem(dialog, edt1);
-  Type(dialog, edt1, "abc");
   SetActiveWindow(dialog);
   SetFocus(findEdit);
   ASSERT_EQ(findEdit, GetFocus());
