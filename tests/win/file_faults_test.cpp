@@ -83,12 +83,6 @@ class FileFaultsTest : public AppTest {
     SetWindowTextA(g_mainWindow, "Wrenna");
   }
 
-  static std::string Title() {
-    char title[1024] = {};
-    GetWindowTextA(g_mainWindow, title, sizeof title);
-    return title;
-  }
-
   // A document text of length bytes: letters, two-byte characters and CR LF.
   static std::string Document(size_t length) {
     const std::string piece = "abc" + Sjis("表示ソ") + "\r\n";

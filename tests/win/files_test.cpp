@@ -26,12 +26,6 @@ class FilesTest : public AppTest {
     g_currentFilePath[0] = g_saveAsPath[0] = g_fileTitle[0] = g_openDialogPath[0] = '\0';
   }
 
-  static std::string Title() {
-    char title[1024] = {};
-    GetWindowTextA(g_mainWindow, title, sizeof title);
-    return title;
-  }
-
   // The names in the folder, for checking that no temporary file is left behind.
   std::vector<std::string> FolderNames() const { return ::FolderNames(folder.path()); }
 

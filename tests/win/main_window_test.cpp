@@ -56,9 +56,7 @@ void CollectMenu(HMENU menu, int depth, std::vector<std::string>& out) {
 }  // namespace
 
 TEST_F(MainWindowTest, OpensCentredWithTitleAndEditControl) {
-  char title[64] = {};
-  GetWindowTextA(g_mainWindow, title, sizeof title);
-  EXPECT_STREQ("Wrenna", title);
+  EXPECT_EQ("Wrenna", Title());
   EXPECT_TRUE(IsWindowVisible(g_mainWindow));
 
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);

@@ -31,12 +31,6 @@ Panes FindPanes(HWND dialog) {
   return panes;
 }
 
-std::string TextOf(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
 // The pane's rectangle in the dialog's client coordinates: left, top, right, bottom.
 std::vector<LONG> ClientRectIn(HWND dialog, HWND pane) {
   RECT r;
@@ -99,7 +93,7 @@ TEST_F(OpenDialogTest, WidensByTheStripCentresAndAddsBothPanes) {
     EXPECT_EQ(plainWidth + 110, width);
     EXPECT_EQ((GetSystemMetrics(SM_CXSCREEN) - width) / 2, outer.left);
     EXPECT_EQ((GetSystemMetrics(SM_CYSCREEN) - height) / 3, outer.top);
-    EXPECT_EQ(wrenna::texts::kOpenDialogTitle, TextOf(dialog));
+    EXPECT_EQ(wrenna::texts::kOpenDialogTitle, WindowText(dialog));
 
     const Panes panes = FindPanes(dialog);
     ASSERT_NE(nullptr, panes.content);
@@ -118,11 +112,7 @@ TEST_F(OpenDialogTest, WidensByTheStripCentresAndAddsBothPanes) {
     EXPECT_EQ(6, font.lfWidth);
     EXPECT_NE(sizeFont, reinterpret_cast<HFONT>(SendMessageA(panes.content, WM_GETFONT, 0, 0)));
   });
-  EXPECT_EQ(std::string(wrenna::texts::kProgramName), [] {
-    char title[64] = {};
-    GetWindowTextA(g_mainWindow, title, sizeof title);
-    return std::string(title);
-  }());  // cancelled: nothing loaded
+  EXPECT_EQ(wrenna::texts::kProgramName, Title());  // cancelled: nothing loaded
 }
 
 TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExtension) {
@@ -165,8 +155,8 @@ TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExte
       SCOPED_TRACE(step.name);
       ASSERT_TRUE(SelectListedFile(dialog, step.name));
       PumpMessages();
-      EXPECT_EQ(step.size, TextOf(panes.size));
-      EXPECT_EQ(step.content, TextOf(panes.content));
+      EXPECT_EQ(step.size, WindowText(panes.size));
+      EXPECT_EQ(step.content, WindowText(panes.content));
     }
   });
   DeleteFileA(huge.c_str());

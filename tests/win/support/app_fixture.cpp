@@ -29,4 +29,6 @@ void AppTest::SetDocumentText(const std::string& bytes) {
   SendMessageA(g_mainEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
 }
 
+std::string AppTest::Title() { return WindowText(g_mainWindow); }
+
 void AppTest::Command(int command) { SendMessageA(g_mainWindow, WM_COMMAND, command, 0); }

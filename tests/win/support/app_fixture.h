@@ -17,6 +17,8 @@ class AppTest : public ::testing::Test {
   static std::string DocumentText();
   // Replaces the document text with WM_SETTEXT (the bytes up to the first NUL).
   static void SetDocumentText(const std::string& bytes);
+  // The main window's title.
+  static std::string Title();
   // Sends a menu command to the main window as the menu does.
   static void Command(int command);
 

@@ -22,11 +22,7 @@ ModalCatcher::Responder TypeAndConfirm(const std::string& path) {
 
 }  // namespace
 
-std::string FileNameBoxText(HWND dialog) {
-  char text[MAX_PATH] = {};
-  GetWindowTextA(FileNameBox(dialog), text, sizeof text);
-  return text;
-}
+std::string FileNameBoxText(HWND dialog) { return WindowText(FileNameBox(dialog)); }
 
 ModalCatcher::Responder SaveAsResponder(const std::string& path) { return TypeAndConfirm(path); }
 ModalCatcher::Responder OpenResponder(const std::string& path) { return TypeAndConfirm(path); }

@@ -204,6 +204,12 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
+std::string WindowText(HWND window) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 std::string Sjis(const char* utf8) {
   int wide = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
   std::wstring w(wide, L'\0');

@@ -76,5 +76,8 @@ bool FileExists(const std::string& path);
 // The names in a folder (without . and ..), sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 
+// The whole text of a window (its caption, or a control's contents).
+std::string WindowText(HWND window);
+
 // UTF-8 text as code page 932 bytes, for readable expectations.
 std::string Sjis(const char* utf8);
