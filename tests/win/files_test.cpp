@@ -26,9 +26,6 @@ class FilesTest : public AppTest {
     g_currentFilePath[0] = g_saveAsPath[0] = g_fileTitle[0] = g_openDialogPath[0] = '\0';
   }
 
-  // The names in the folder, for checking that no temporary file is left behind.
-  std::vector<std::string> FolderNames() const { return ::FolderNames(folder.path()); }
-
   // Bytes without NUL: lines of letters, tabs and CR LF.
   static std::string TextOfLength(std::size_t length) {
     std::string text(length, 'a');
@@ -128,7 +125,7 @@ TEST_F(FilesTest, SaveWritesExactlyTheDocumentBytesAndReplacesLongerFiles) {
   EXPECT_EQ(1, SaveDocumentFile(g_mainEdit, fresh.c_str()));
   EXPECT_EQ("new file", ReadFileBytes(fresh));
   EXPECT_TRUE(modal.MessageBoxes().empty());
-  EXPECT_EQ((std::vector<std::string>{"fresh.txt", "out.txt"}), FolderNames());  // no temporary left
+  EXPECT_EQ((std::vector<std::string>{"fresh.txt", "out.txt"}), FolderNames(folder.path()));  // no temporary left
 }
 
 TEST_F(FilesTest, FailedWriteShowsTheBoxAndLeavesTheOldFileWhole) {
@@ -146,7 +143,7 @@ TEST_F(FilesTest, FailedWriteShowsTheBoxAndLeavesTheOldFileWhole) {
     EXPECT_EQ("Wrenna", Title());
   }
   EXPECT_EQ("old text", ReadFileBytes(readOnly));
-  EXPECT_EQ((std::vector<std::string>{"locked.txt", "sub.txt"}), FolderNames());
+  EXPECT_EQ((std::vector<std::string>{"locked.txt", "sub.txt"}), FolderNames(folder.path()));
 }
 
 TEST_F(FilesTest, FailedReadShowsTheBoxAndChangesNothing) {
