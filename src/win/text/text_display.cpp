@@ -85,7 +85,6 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case kRefreshScrollBars: RefreshScrollBars(view); return true;
     case WM_GETDLGCODE: *result = DialogCode(view); return true;
     case WM_IME_STARTCOMPOSITION: StartComposition(view); return false;  // the default shows the window
-    case WM_IME_ENDCOMPOSITION: view.composing = false; return false;
     default: return false;
   }
 }

@@ -168,14 +168,12 @@ void OnSetFocus(TextView& view) {
 void OnKillFocus(TextView& view) {
   view.focused = false;
   view.pendingLead = 0;
-  view.composing = false;
   DestroyCaret();
   RepaintHiddenSelection(view);
   Notify(view, EN_KILLFOCUS);
 }
 
 void StartComposition(TextView& view) {
-  view.composing = true;
   HIMC context = ImmGetContext(view.window);
   if (context != nullptr) {
     LOGFONTA font{};

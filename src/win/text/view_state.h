@@ -53,7 +53,6 @@ struct TextView {
   bool redraw = true;                   // WM_SETREDRAW: false stops painting and scroll bar updates
   bool focused = false;
   bool selecting = false;               // left button held after a press in the text
-  bool composing = false;               // between WM_IME_STARTCOMPOSITION and ..._ENDCOMPOSITION
   bool barRefreshPosted = false;        // kRefreshScrollBars is in the queue
   uint8_t pendingLead = 0;              // lead byte of a character typed as two WM_CHAR; 0 = none
   ScrollBarState vertical, horizontal;
@@ -120,6 +119,7 @@ void ScrollCaretIntoView(TextView& view);
 void PlaceCaret(TextView& view);
 void OnSetFocus(TextView& view);
 void OnKillFocus(TextView& view);
+// WM_IME_STARTCOMPOSITION: gives the IME the drawing font and puts its window at the caret.
 void StartComposition(TextView& view);
 LRESULT OnScrollBar(TextView& view, int bar, int request);
 void OnMouseWheel(TextView& view, int delta);
