@@ -34,6 +34,22 @@ struct ModelControl {
   }
 };
 
+// A replace run: the text, the search offset, the find and replace texts, and the limit of the
+// control that holds the text.
+struct ReplaceRun {
+  std::string text;
+  long long offset;
+  std::string find, replace;
+  size_t limit;
+
+  // The control as the run starts on it.
+  ModelControl Control() const {
+    ModelControl control{text};
+    control.limit = limit;
+    return control;
+  }
+};
+
 // The search and replace steps exactly as the dialogs' loop runs them, one snapshot per call.
 int SearchForwardOn(ModelControl& control, long long& offset, const std::string& find) {
   const std::string snapshot = control.text;
@@ -130,25 +146,20 @@ TEST(FitInsertionTest, CutsOnlyBetweenCharacters) {
 }
 
 TEST(ReplaceNextTest, OffsetGoesRightAfterTheInsertedText) {
-  struct Case {
-    std::string text;
-    long long offset;
-    std::string find, replace;
-    size_t limit;
+  struct Case : ReplaceRun {
     std::string after;
     long long offsetAfter;
   } cases[] = {
-      {"abcabc", 0, "abc", "x", 60000, "xabc", 1},
-      {"abcabc", 1, "abc", "x", 60000, "abcx", 4},
-      {"aaa", 0, "a", "aa", 60000, "aaaa", 2},
-      {"abc", 0, "b", "", 60000, "ac", 1},
+      {{"abcabc", 0, "abc", "x", 60000}, "xabc", 1},
+      {{"abcabc", 1, "abc", "x", 60000}, "abcx", 4},
+      {{"aaa", 0, "a", "aa", 60000}, "aaaa", 2},
+      {{"abc", 0, "b", "", 60000}, "ac", 1},
       // At the limit the control takes only what fits, yet the offset moves by the whole text.
-      {"abc", 0, "b", "xyz", 4, "axyc", 4},
-      {"abc", 0, "b", Sjis("あい"), 5, "a" + Sjis("あ") + "c", 5},
+      {{"abc", 0, "b", "xyz", 4}, "axyc", 4},
+      {{"abc", 0, "b", Sjis("あい"), 5}, "a" + Sjis("あ") + "c", 5},
   };
   for (const Case& c : cases) {
-    ModelControl control{c.text};
-    control.limit = c.limit;
+    ModelControl control = c.Control();
     long long offset = c.offset;
     ASSERT_EQ(1, ReplaceNextOn(control, offset, c.find, c.replace)) << c.text;
     EXPECT_EQ(c.after, control.text);
@@ -158,35 +169,31 @@ TEST(ReplaceNextTest, OffsetGoesRightAfterTheInsertedText) {
 }
 
 TEST(ReplaceAllTest, MatchesTheLoopOnTheNamedCases) {
-  struct Case {
-    std::string text;
-    long long offset;
-    std::string find, replace;
-    size_t limit;
+  struct Case : ReplaceRun {
     std::string after;
     size_t replacements;
     size_t caret;
     long long offsetAfter;
   } cases[] = {
-      {"abcabc", 0, "abc", "x", 60000, "xx", 2, 2, 2},
-      {"aaa", 0, "a", "aa", 60000, "aaaaaa", 3, 6, 6},
-      {"a-b-c", 0, "-", "", 60000, "abc", 2, 2, 2},
-      {"ab ab ab", 3, "ab", "X", 60000, "ab X X", 2, 6, 6},  // only after the offset
-      {"ab ab", 5, "ab", "X", 60000, "ab ab", 0, 0, 5},      // nothing after it: one box
-      {"abc", 0, "x", "y", 60000, "abc", 0, 0, 0},
-      {"abc", 9, "a", "y", 60000, "abc", 0, 0, 9},           // offset beyond the end
-      {"abc", 0, "", "y", 60000, "abc", 0, 0, 0},            // an empty find text never loops
+      {{"abcabc", 0, "abc", "x", 60000}, "xx", 2, 2, 2},
+      {{"aaa", 0, "a", "aa", 60000}, "aaaaaa", 3, 6, 6},
+      {{"a-b-c", 0, "-", "", 60000}, "abc", 2, 2, 2},
+      {{"ab ab ab", 3, "ab", "X", 60000}, "ab X X", 2, 6, 6},  // only after the offset
+      {{"ab ab", 5, "ab", "X", 60000}, "ab ab", 0, 0, 5},      // nothing after it: one box
+      {{"abc", 0, "x", "y", 60000}, "abc", 0, 0, 0},
+      {{"abc", 9, "a", "y", 60000}, "abc", 0, 0, 9},           // offset beyond the end
+      {{"abc", 0, "", "y", 60000}, "abc", 0, 0, 0},            // an empty find text never loops
       // Growing into the limit: the second and third insertions are cut.
-      {"a.a.a.a", 0, "a", "xyz", 10, "xyz.xy.x.a", 3, 8, 10},
+      {{"a.a.a.a", 0, "a", "xyz", 10}, "xyz.xy.x.a", 3, 8, 10},
       // A cut insertion moves the offset past bytes that the loop then never looks at.
-      {"aaaa", 0, "a", "xyz", 5, "xyaxa", 2, 4, 6},
-      {"ab", 0, "a", "xyz", 2, "xb", 1, 1, 3},
+      {{"aaaa", 0, "a", "xyz", 5}, "xyaxa", 2, 4, 6},
+      {{"ab", 0, "a", "xyz", 2}, "xb", 1, 1, 3},
       // No room for a whole two-byte character: none of it goes in.
-      {"a.a", 0, "a", Sjis("あ"), 4, Sjis("あ") + ".", 2, 3, 5},
+      {{"a.a", 0, "a", Sjis("あ"), 4}, Sjis("あ") + ".", 2, 3, 5},
       // The last insertion ends inside a character it forms with the next byte: the caret goes
       // behind that character.
-      {"\x83 bA\x83 bA", 0, " b", "", 60000, "\x83" "A\x83" "A", 2, 4, 3},
-      {"aBaB", 0, "a", "\x83", 60000, "\x83" "B\x83" "B", 2, 4, 3},
+      {{"\x83 bA\x83 bA", 0, " b", "", 60000}, "\x83" "A\x83" "A", 2, 4, 3},
+      {{"aBaB", 0, "a", "\x83", 60000}, "\x83" "B\x83" "B", 2, 4, 3},
   };
   for (const Case& c : cases) {
     const auto result = ReplaceAll(c.text, c.offset, c.find, c.replace, c.limit);
@@ -197,8 +204,7 @@ TEST(ReplaceAllTest, MatchesTheLoopOnTheNamedCases) {
     }
     EXPECT_EQ(c.offsetAfter, result.offset) << c.text;
 
-    ModelControl control{c.text};
-    control.limit = c.limit;
+    ModelControl control = c.Control();
     long long offset = c.offset;
     if (c.find.empty()) continue;  // the loop would never end; the dialogs never send it
     EXPECT_EQ(c.replacements, ReplaceAllLoopOn(control, offset, c.find, c.replace)) << c.text;
