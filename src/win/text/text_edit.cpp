@@ -27,8 +27,7 @@ bool EndChange(TextView& view, const ChangeScope& scope) {
   InvalidateLines(view, scope.firstLine, sameLines ? scope.lastLine : SIZE_MAX);
   view.goalX = -1;
   ScrollToLine(view, view.topLine);  // fewer lines may leave the view past the end
-  UpdateScrollBars(view);
-  ScrollCaretIntoView(view);
+  ScrollCaretIntoView(view);         // also brings the scroll bars up to date
   Notify(view, EN_CHANGE);
   return true;
 }
@@ -94,7 +93,6 @@ void Select(TextView& view, size_t anchor, size_t caret) {
   b.Select(anchor, caret);
   view.goalX = -1;
   if (b.Anchor() == oldAnchor && b.Caret() == oldCaret) return;
-  b.BreakTypingRun();
   if (b.Anchor() == oldAnchor) {
     // Only the moving end changed: repaint the lines between its old and new place.
     InvalidateLines(view, b.LineOfOffset(std::min(oldCaret, b.Caret())), b.LineOfOffset(std::max(oldCaret, b.Caret())));
