@@ -15,11 +15,7 @@ void SetFont(TextView& view, HFONT font, bool redraw) {
     CreateCaret(view.window, nullptr, 1, view.metrics.lineHeight);
     ShowCaret(view.window);
   }
-  ScrollToLine(view, view.topLine);
-  ScrollToX(view, view.scrollX);
-  UpdateScrollBars(view);
-  InvalidateAll(view);
-  PlaceCaret(view);
+  RefreshView(view);
   if (redraw && view.redraw) UpdateWindow(view.window);
 }
 
@@ -27,11 +23,7 @@ void SetFont(TextView& view, HFONT font, bool redraw) {
 void SetRedraw(TextView& view, bool on) {
   if (view.redraw == on) return;
   view.redraw = on;
-  if (!on) return;
-  ScrollToLine(view, view.topLine);
-  InvalidateAll(view);
-  UpdateScrollBars(view);
-  PlaceCaret(view);
+  if (on) RefreshView(view);
 }
 
 // EM_POSFROMCHAR: client coordinates of the character at offset; -1 past the last character.
@@ -65,7 +57,7 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case WM_SETFONT: SetFont(view, reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0); return true;
     case WM_GETFONT: *result = reinterpret_cast<LRESULT>(view.font); return true;
     case WM_SETREDRAW: SetRedraw(view, wParam != 0); return true;
-    case WM_SIZE: OnSize(view); return true;
+    case WM_SIZE: RefreshView(view); return true;
     case WM_VSCROLL: OnScrollBar(view, SB_VERT, LOWORD(wParam)); return true;
     case WM_HSCROLL: OnScrollBar(view, SB_HORZ, LOWORD(wParam)); return true;
     case WM_MOUSEWHEEL: OnMouseWheel(view, GET_WHEEL_DELTA_WPARAM(wParam)); return true;

@@ -218,10 +218,10 @@ void OnMouseWheel(TextView& view, int delta) {
   ScrollToLine(view, view.topLine - notches * perNotch);
 }
 
-void OnSize(TextView& view) {
-  UpdateScrollBars(view);
+void RefreshView(TextView& view) {
   ScrollToLine(view, view.topLine);
   ScrollToX(view, view.scrollX);
+  UpdateScrollBars(view);
   InvalidateAll(view);
   PlaceCaret(view);
 }

@@ -123,7 +123,9 @@ void OnKillFocus(TextView& view);
 void StartComposition(TextView& view);
 LRESULT OnScrollBar(TextView& view, int bar, int request);
 void OnMouseWheel(TextView& view, int delta);
-void OnSize(TextView& view);
+// Clamps the scroll positions to the text and the window again, then repaints the text, the
+// scroll bars and the caret (after a new size or font, or when redraw comes back on).
+void RefreshView(TextView& view);
 
 // --- text_edit.cpp: changes and selection, with repaint and notification ---------------------
 // Replaces the selection with bytes; undoable per mode; EN_MAXTEXT when cut, EN_CHANGE when
