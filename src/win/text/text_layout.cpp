@@ -30,7 +30,6 @@ void ApplyFont(TextView& view, HFONT font) {
   GetTextMetricsA(view.dc, &tm);
   view.metrics.lineHeight = std::max<int>(1, tm.tmHeight);
   view.metrics.averageWidth = std::max<int>(1, tm.tmAveCharWidth);
-  view.metrics.tabWidth = 8 * view.metrics.averageWidth;
   for (int b = 1; b < 256; ++b) {
     const char byte = static_cast<char>(b);
     // A lead byte met alone (not followed by a trail byte) is drawn as one narrow cell.
@@ -50,7 +49,10 @@ int CharWidth(TextView& view, const char* p, size_t n) {
   return width;
 }
 
-int NextTabStop(const TextView& view, int x) { return (x / view.metrics.tabWidth + 1) * view.metrics.tabWidth; }
+int NextTabStop(const TextView& view, int x) {
+  const int tabWidth = kTabStopChars * view.metrics.averageWidth;
+  return (x / tabWidth + 1) * tabWidth;
+}
 
 int XOfOffset(TextView& view, size_t offset) {
   const size_t line = view.buffer.LineOfOffset(offset);

@@ -18,13 +18,13 @@ inline constexpr int kMargin = 2;             // blank pixels left of the text
 inline constexpr UINT_PTR kDragTimer = 1;     // auto-scroll while a drag is outside the window
 inline constexpr UINT kDragTimerMs = 50;
 inline constexpr UINT kRefreshScrollBars = WM_USER + 0x200;  // posted: draw the scroll bars anew
+inline constexpr int kTabStopChars = 8;        // tab stops every this many average character widths
 inline constexpr int kExtentStep = 256;       // the horizontal extent grows in steps of this many pixels
 
 // What the font gives the layout.
 struct FontMetrics {
   int lineHeight = 16;    // tmHeight: one line of text, in pixels
   int averageWidth = 8;   // tmAveCharWidth
-  int tabWidth = 64;      // tab stops every 8 average character widths
 };
 
 // The last values given to one scroll bar, so that unchanged ones are not set again.
