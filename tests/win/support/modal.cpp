@@ -147,25 +147,31 @@ TempFolder::TempFolder() {
 }
 
 namespace {
-void RemoveTree(const std::string& folder) {
+
+// Calls visit for every entry of the folder but "." and "..".
+void ForEachEntry(const std::string& folder, const std::function<void(const WIN32_FIND_DATAA&)>& visit) {
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = folder + "\\" + name;
-      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(full);
-      else
-        DeleteFileA(full.c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (lstrcmpA(data.cFileName, ".") != 0 && lstrcmpA(data.cFileName, "..") != 0) visit(data);
+  } while (FindNextFileA(find, &data));
+  FindClose(find);
+}
+
+void RemoveTree(const std::string& folder) {
+  ForEachEntry(folder, [&folder](const WIN32_FIND_DATAA& data) {
+    const std::string full = folder + "\\" + data.cFileName;
+    SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      RemoveTree(full);
+    else
+      DeleteFileA(full.c_str());
+  });
   SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryA(folder.c_str());
 }
+
 }  // namespace
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
@@ -193,13 +199,7 @@ bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (lstrcmpA(data.cFileName, ".") != 0 && lstrcmpA(data.cFileName, "..") != 0) names.push_back(data.cFileName);
-  } while (FindNextFileA(find, &data));
-  FindClose(find);
+  ForEachEntry(folder, [&names](const WIN32_FIND_DATAA& data) { names.emplace_back(data.cFileName); });
   std::sort(names.begin(), names.end());
   return names;
 }
