@@ -193,17 +193,20 @@ size_t TextBuffer::ReplaceSelection(std::string_view bytes, UndoMode mode, bool*
   return inserted;
 }
 
-void TextBuffer::DeleteBackward() {
-  size_t from = SelectionStart(), to = SelectionEnd();
-  if (from == to) from = PrevCharStart(caret_);
-  if (from == to) return;
-  ReplaceRange(from, to, {}, UndoMode::kNewStep);
-  anchor_ = caret_ = SnapDown(from);
+std::pair<size_t, size_t> TextBuffer::BackwardDeletion() const {
+  return {HasSelection() ? SelectionStart() : PrevCharStart(caret_), SelectionEnd()};
 }
 
-void TextBuffer::DeleteForward() {
-  size_t from = SelectionStart(), to = SelectionEnd();
-  if (from == to) to = NextCharStart(caret_);
+std::pair<size_t, size_t> TextBuffer::ForwardDeletion() const {
+  return {SelectionStart(), HasSelection() ? SelectionEnd() : NextCharStart(caret_)};
+}
+
+void TextBuffer::DeleteBackward() { DeleteRange(BackwardDeletion()); }
+
+void TextBuffer::DeleteForward() { DeleteRange(ForwardDeletion()); }
+
+void TextBuffer::DeleteRange(std::pair<size_t, size_t> range) {
+  const auto [from, to] = range;
   if (from == to) return;
   ReplaceRange(from, to, {}, UndoMode::kNewStep);
   anchor_ = caret_ = SnapDown(from);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wrenna::text {
@@ -83,6 +84,10 @@ class TextBuffer {
   // their last byte pair with the byte after them, after that character).
   // Returns the number of bytes inserted; *cut (if given) tells whether bytes were dropped.
   size_t ReplaceSelection(std::string_view bytes, UndoMode mode, bool* cut = nullptr);
+  // The range [from, to) DeleteBackward / DeleteForward remove: the selection, or with none the
+  // character before / after the caret (empty at the start / end of the text).
+  std::pair<size_t, size_t> BackwardDeletion() const;
+  std::pair<size_t, size_t> ForwardDeletion() const;
   // Deletes the selection, or with none the character before / after the caret.
   void DeleteBackward();
   void DeleteForward();
@@ -113,6 +118,8 @@ class TextBuffer {
 
   // Replaces [from, to) with bytes as one change joining the history as mode says.
   void ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode);
+  // Deletes range as a step of its own (nothing when it is empty); the caret ends at its start.
+  void DeleteRange(std::pair<size_t, size_t> range);
   // Whether offset p (1 <= p <= Length()) starts a line, judged from the bytes around it.
   bool StartsLineAt(size_t p) const;
   // Brings the line index up to date after a change: the entries at old offsets [lo, oldHigh]

@@ -44,17 +44,15 @@ size_t ReplaceSelection(TextView& view, std::string_view bytes, text::UndoMode m
 }
 
 void DeleteBackward(TextView& view) {
-  const text::TextBuffer& b = view.buffer;
-  const size_t from = b.HasSelection() ? b.SelectionStart() : b.PrevCharStart(b.Caret());
-  const ChangeScope scope = BeginChange(view, from, b.SelectionEnd());
+  const auto [from, to] = view.buffer.BackwardDeletion();
+  const ChangeScope scope = BeginChange(view, from, to);
   view.buffer.DeleteBackward();
   EndChange(view, scope);
 }
 
 void DeleteForward(TextView& view) {
-  const text::TextBuffer& b = view.buffer;
-  const size_t to = b.HasSelection() ? b.SelectionEnd() : b.NextCharStart(b.Caret());
-  const ChangeScope scope = BeginChange(view, b.SelectionStart(), to);
+  const auto [from, to] = view.buffer.ForwardDeletion();
+  const ChangeScope scope = BeginChange(view, from, to);
   view.buffer.DeleteForward();
   EndChange(view, scope);
 }
