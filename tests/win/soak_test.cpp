@@ -87,11 +87,7 @@ class Soak {
 
  private:
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageA(edit_, message, wParam, lParam); }
-  std::string Text() {
-    std::string text(static_cast<size_t>(Send(WM_GETTEXTLENGTH)) + 1, '\0');
-    text.resize(static_cast<size_t>(Send(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
-    return text;
-  }
+  std::string Text() { return WindowText(edit_); }
 
   // The model's twin of an insertion; an insertion that was cut must raise EN_MAXTEXT.
   void ModelInsert(const std::string& bytes, wrenna::text::UndoMode mode) {

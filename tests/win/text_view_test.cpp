@@ -63,11 +63,7 @@ class TextViewTest : public ::testing::Test {
     return SendMessageA(edit_, message, wParam, lParam);
   }
   void Set(const std::string& bytes) { Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str())); }
-  std::string Text() {
-    std::string text(Send(WM_GETTEXTLENGTH) + 1, '\0');
-    text.resize(Send(WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
-    return text;
-  }
+  std::string Text() { return WindowText(edit_); }
   void Chars(std::initializer_list<int> bytes) {
     for (int b : bytes) Send(WM_CHAR, static_cast<WPARAM>(b & 0xFF));
   }
