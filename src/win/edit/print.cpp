@@ -99,16 +99,12 @@ int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fil
   char* lineBuffer = static_cast<char*>(HeapAlloc(heap, HEAP_NO_SERIALIZE, wrenna::LineBufferCapacity(plan) + 1));
   if (lineBuffer == nullptr) return 0;
   EnableWindow(mainWindow, FALSE);
-  bool succeeded = true;
   g_userAbort = false;
   g_printCancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
   SetDlgItemTextA(g_printCancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
   SetAbortProc(printer, PrintAbortProc);
   GetWindowTextA(mainWindow, g_documentName, sizeof g_documentName);
-  if (StartDocA(printer, &g_documentInfo) <= 0)
-    succeeded = false;
-  else
-    succeeded = PrintPages(printer, edit, plan, lineBuffer);
+  const bool succeeded = StartDocA(printer, &g_documentInfo) > 0 && PrintPages(printer, edit, plan, lineBuffer);
   if (succeeded) EndDoc(printer);
   if (!g_userAbort) {
     EnableWindow(mainWindow, TRUE);
