@@ -35,12 +35,6 @@ class CounterTest : public AppTest {
     RedrawWindow(CounterWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   }
 
-  static std::string WindowText(HWND window) {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-  }
-
   // The section as the profile gives it: entries separated by '|'.
   std::string Section(const char* name) const {
     char list[2000] = {};
