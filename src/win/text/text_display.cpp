@@ -29,10 +29,8 @@ void SetRedraw(TextView& view, bool on) {
 // EM_POSFROMCHAR: client coordinates of the character at offset; -1 past the last character.
 LRESULT PositionOfOffset(TextView& view, size_t offset) {
   if (offset >= view.buffer.Length()) return -1;
-  const long long line = static_cast<long long>(view.buffer.LineOfOffset(offset));
-  const int x = kMargin - view.scrollX + XOfOffset(view, view.buffer.SnapDown(offset));
-  const int y = static_cast<int>((line - view.topLine) * view.metrics.lineHeight);
-  return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
+  const POINT at = ClientPointOf(view, view.buffer.SnapDown(offset));
+  return MAKELRESULT(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
 }
 
 // EM_CHARFROMPOS: the character start nearest to a client point, and its line.

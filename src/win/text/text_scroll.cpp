@@ -146,14 +146,18 @@ void ScrollCaretIntoView(TextView& view) {
   PlaceCaret(view);
 }
 
+POINT ClientPointOf(TextView& view, size_t offset) {
+  const long long line = static_cast<long long>(view.buffer.LineOfOffset(offset));
+  const int x = kMargin - view.scrollX + XOfOffset(view, offset);
+  const int y = static_cast<int>((line - view.topLine) * view.metrics.lineHeight);
+  return POINT{x, y};
+}
+
 void PlaceCaret(TextView& view) {
   if (!view.focused) return;
-  const size_t caret = view.buffer.Caret();
-  const long long line = static_cast<long long>(view.buffer.LineOfOffset(caret));
-  const int x = kMargin - view.scrollX + XOfOffset(view, caret);
-  const int y = static_cast<int>((line - view.topLine) * view.metrics.lineHeight);
-  SetCaretPos(x, y);
-  MoveCompositionWindow(view, x, y);
+  const POINT at = ClientPointOf(view, view.buffer.Caret());
+  SetCaretPos(at.x, at.y);
+  MoveCompositionWindow(view, at.x, at.y);
 }
 
 void OnSetFocus(TextView& view) {

@@ -115,6 +115,8 @@ void ScrollToLine(TextView& view, long long line);
 void ScrollToX(TextView& view, long long x);
 // Scrolls the caret into view (EM_SCROLLCARET).
 void ScrollCaretIntoView(TextView& view);
+// Client coordinates of the top left of the character that starts at offset.
+POINT ClientPointOf(TextView& view, size_t offset);
 // Puts the system caret (and the IME composition window) where the caret is.
 void PlaceCaret(TextView& view);
 void OnSetFocus(TextView& view);
