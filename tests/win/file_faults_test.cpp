@@ -18,54 +18,22 @@
 #include "core/app/texts.h"
 #include "support/app_fixture.h"
 #include "win/app/files.h"
+#include "support/unix_shell.h"
 
 namespace {
 
 namespace texts = wrenna::texts;
-
-// Runs a shell script on the Unix side and waits for it (up to timeoutMs); returns its exit
-// status, or -1 when it could not be started or did not finish. The process handle Wine gives
-// for a Unix program cannot be waited on, so the script reports through a marker file.
-int RunUnix(const std::string& script, DWORD timeoutMs = 10000) {
-  static int counter = 0;
-  const std::string marker = "/tmp/wrenna-unix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-  const std::string markerWindows = "Z:" + marker;
-  std::string command = "/bin/sh -c \"( " + script + " ) >/dev/null 2>&1; echo $? > " + marker + ".part; mv " + marker +
-                        ".part " + marker + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  std::string windowsMarker = markerWindows;
-  std::replace(windowsMarker.begin(), windowsMarker.end(), '/', '\\');
-  const DWORD start = GetTickCount();
-  while (!FileExists(windowsMarker)) {
-    if (GetTickCount() - start > timeoutMs) return -1;
-    Sleep(5);
-  }
-  const std::string status = ReadFileBytes(windowsMarker);
-  DeleteFileA(windowsMarker.c_str());
-  return status.empty() ? -1 : std::atoi(status.c_str());
-}
-
-// The Windows name of a Unix path (drive Z: is the root).
-std::string WindowsPath(std::string unixPath) {
-  std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
-  return "Z:" + unixPath;
-}
 
 // A tmpfs of the given size mounted at a fresh Unix folder, unmounted at the end.
 class SmallMount {
  public:
   explicit SmallMount(const std::string& size)
       : unixPath_("/tmp/wrenna-mount-" + std::to_string(GetCurrentProcessId()) + "-" + size) {
-    mounted_ = RunUnix("mkdir -p " + unixPath_ + " && mount -t tmpfs -o size=" + size + " wrenna " + unixPath_) == 0;
-    if (!mounted_) RunUnix("rmdir " + unixPath_);
+    mounted_ = RunUnix("mkdir -p " + unixPath_ + " && mount -t tmpfs -o size=" + size + " wrenna " + unixPath_, 10000).status == 0;
+    if (!mounted_) RunUnix("rmdir " + unixPath_, 10000);
   }
   ~SmallMount() {
-    if (mounted_) RunUnix("umount " + unixPath_ + " && rmdir " + unixPath_);
+    if (mounted_) RunUnix("umount " + unixPath_ + " && rmdir " + unixPath_, 10000);
   }
   bool mounted() const { return mounted_; }
   const std::string& unixPath() const { return unixPath_; }
@@ -202,7 +170,7 @@ TEST_F(FileFaultsTest, FullDiskKeepsTheOldFileAndLeavesNoFileBehind) {
 TEST_F(FileFaultsTest, ReadOnlyFolderRefusesSavesAndStillLoads) {
   SmallMount disk("64k");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (mounting needs root): read-only folder not tested";
-  ASSERT_EQ(0, RunUnix("printf 'old text' > " + disk.unixPath() + "/old.txt && mount -o remount,ro " + disk.unixPath()));
+  ASSERT_EQ(0, RunUnix("printf 'old text' > " + disk.unixPath() + "/old.txt && mount -o remount,ro " + disk.unixPath(), 10000).status);
   const std::string old = disk.File("old.txt");
   SetDocumentText("new text");
   ExpectFailedSave(old);
@@ -211,7 +179,7 @@ TEST_F(FileFaultsTest, ReadOnlyFolderRefusesSavesAndStillLoads) {
   modal.Clear();
   ASSERT_EQ(1, LoadDocumentFile(g_mainEdit, old.c_str()));
   EXPECT_EQ("old text", DocumentText());
-  RunUnix("mount -o remount,rw " + disk.unixPath());
+  RunUnix("mount -o remount,rw " + disk.unixPath(), 10000);
 }
 
 TEST_F(FileFaultsTest, NamesWithTrailByte5CSaveBesideThemselves) {
@@ -255,17 +223,11 @@ TEST_F(FileFaultsTest, FileShrinkingAndGrowingWhileLoadedGivesABoxOrAWholePrefix
   const std::string unixFolder = "/tmp/wrenna-churn-" + std::to_string(GetCurrentProcessId());
   const std::string file = unixFolder + "/churn.txt", stop = unixFolder + "/stop";
   const std::string content = Document(50000);
-  if (RunUnix("mkdir -p " + unixFolder) != 0) GTEST_SKIP() << "no Unix shell to change the file from";
+  if (RunUnix("mkdir -p " + unixFolder, 10000).status != 0) GTEST_SKIP() << "no Unix shell to change the file from";
   WriteFileBytes(WindowsPath(unixFolder + "/pattern"), content);
   WriteFileBytes(WindowsPath(file), content);
-  std::string launch = "/bin/sh -c \"end=$(( $(date +%s) + 20 )); while [ ! -e " + stop + " ] && [ $(date +%s) -lt $end ]; do : > " +
-                       file + "; cat " + unixFolder + "/pattern > " + file + "; done; rm -rf " + unixFolder + "\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessA(nullptr, launch.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  ASSERT_TRUE(StartUnix("end=$(( $(date +%s) + 20 )); while [ ! -e " + stop + " ] && [ $(date +%s) -lt $end ]; do : > " +
+                        file + "; cat " + unixFolder + "/pattern > " + file + "; done; rm -rf " + unixFolder));
 
   const std::string path = WindowsPath(file);
   int failed = 0, loaded = 0, partial = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/app_fixture.h"
+#include "support/unix_shell.h"
 #include "win/app/commands.h"
 #include "win/app/files.h"
 
@@ -26,52 +27,18 @@ std::string PrintFolder() {
   return folder ? folder : "";
 }
 
-// A Unix path as Wine's Z: drive sees it.
-std::string WindowsPath(const std::string& unixPath) {
-  std::string path = "Z:" + unixPath;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
+// Runs a shell command on the Unix side and gives what it wrote.
+std::string Shell(const std::string& command) {
+  const UnixRun run = RunUnix(command);
+  if (run.status < 0) ADD_FAILURE() << "no end of " << command;
+  return run.output;
 }
 
-// Runs a shell command as a Unix process (Wine starts ELF programs natively) and returns what
-// it wrote, stdout and stderr together. Wine gives no handle to wait on, so the command marks
-// its end with a file.
-std::string RunUnix(const std::string& command) {
-  static int serial = 0;
-  const std::string base = PrintFolder() + "/shell-" + std::to_string(GetCurrentProcessId()) + "-" +
-                           std::to_string(++serial);
-  std::string line = "/bin/sh -c \"LC_ALL=C; export LC_ALL; (" + command + ") >" + base + ".out 2>&1; touch " +
-                     base + ".done\"";
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    ADD_FAILURE() << "cannot run " << command;
-    return {};
-  }
-  if (process.hProcess) CloseHandle(process.hProcess);
-  if (process.hThread) CloseHandle(process.hThread);
-  const std::string done = WindowsPath(base + ".done"), out = WindowsPath(base + ".out");
-  for (int waited = 0; !FileExists(done); waited += 10) {
-    if (waited > 30000) {
-      ADD_FAILURE() << "no end of " << command;
-      return {};
-    }
-    Sleep(10);
-  }
-  std::string text = ReadFileBytes(out);
-  DeleteFileA(out.c_str());
-  DeleteFileA(done.c_str());
-  return text;
-}
-
-// Jobs the queue has taken in this run, finished or not.
-int JobCount() { return std::atoi(RunUnix("lpstat -W all -o | wc -l").c_str()); }
+int JobCount() { return std::atoi(Shell("lpstat -W all -o | wc -l").c_str()); }
 
 // Waits until the queue has turned every job into its PDF.
 void WaitForIdleQueue() {
-  for (int waited = 0; !RunUnix("lpstat -o").empty(); waited += 50) {
+  for (int waited = 0; !Shell("lpstat -o").empty(); waited += 50) {
     ASSERT_LT(waited, 60000) << "the print queue does not finish";
     Sleep(50);
   }
@@ -91,7 +58,7 @@ std::vector<std::string> PdfFiles() {
 
 // The text of each page of a PDF of the print folder, as UTF-8.
 std::vector<std::string> PdfPages(const std::string& name) {
-  std::string text = RunUnix("pdftotext -enc UTF-8 '" + PrintFolder() + "/" + name + "' -");
+  std::string text = Shell("pdftotext -enc UTF-8 '" + PrintFolder() + "/" + name + "' -");
   std::vector<std::string> pages;
   size_t start = 0;
   for (size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
