@@ -12,19 +12,6 @@ using MainWindowTest = AppTest;
 
 namespace {
 
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
 // One line of the expected menu tree: depth, text (UTF-8) and command (0 for a pop-up,
 // -1 for a separator).
 struct MenuLine {

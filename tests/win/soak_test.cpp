@@ -31,18 +31,6 @@ LRESULT CALLBACK SoakParentProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 // The bytes on the clipboard as CF_TEXT (empty when none).
-std::string ClipboardText(HWND owner) {
-  std::string bytes;
-  if (!OpenClipboard(owner)) return bytes;
-  HANDLE block = GetClipboardData(CF_TEXT);
-  if (const char* data = block ? static_cast<const char*>(GlobalLock(block)) : nullptr) {
-    bytes = data;
-    GlobalUnlock(block);
-  }
-  CloseClipboard();
-  return bytes;
-}
-
 class Soak {
  public:
   Soak(HWND edit, HWND parent) : edit_(edit), parent_(parent), model_(kLimit) {}

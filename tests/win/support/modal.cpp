@@ -220,3 +220,15 @@ std::string Sjis(const char* utf8) {
   s.resize(narrow > 0 ? narrow - 1 : 0);
   return s;
 }
+
+std::string ClipboardText(HWND owner) {
+  std::string bytes;
+  if (!OpenClipboard(owner)) return bytes;
+  HANDLE block = GetClipboardData(CF_TEXT);
+  if (const char* data = block ? static_cast<const char*>(GlobalLock(block)) : nullptr) {
+    bytes = data;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return bytes;
+}

@@ -79,5 +79,9 @@ std::vector<std::string> FolderNames(const std::string& folder);
 // The whole text of a window (its caption, or a control's contents).
 std::string WindowText(HWND window);
 
+// The CF_TEXT bytes on the clipboard, up to their NUL (empty when there are none), the clipboard
+// opened for owner.
+std::string ClipboardText(HWND owner = nullptr);
+
 // UTF-8 text as code page 932 bytes, for readable expectations.
 std::string Sjis(const char* utf8);
