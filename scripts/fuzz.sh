@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seconds=${1:-30}
 build=${WRENNA_BUILD:-$root/build}/fuzz
 cmake --preset fuzz -S "$root" -B "$build" >/dev/null || exit 1
-cmake --build "$build" -j "$(nproc)" >/dev/null || exit 1
+cmake --build "$build" -j "${WRENNA_JOBS:-$(nproc)}" >/dev/null || exit 1
 
 status=0
 pids=()

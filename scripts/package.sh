@@ -7,6 +7,6 @@ cd "$root"
 bash scripts/setup.sh
 build=${WRENNA_BUILD:-$root/build}/windows
 cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target wrenna wrenna-cli
+cmake --build "$build" -j "${WRENNA_JOBS:-$(nproc)}" --target wrenna wrenna-cli
 (cd "$build" && cpack -G ZIP >/dev/null)
 ls "$build"/Wrenna-*-win64.zip

@@ -12,7 +12,7 @@ esac
 bash scripts/setup.sh
 export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
 cmake --preset windows -B "$WRENNA_BUILD/windows" >/dev/null
-cmake --build "$WRENNA_BUILD/windows" -j "$(nproc)" --target wrenna
+cmake --build "$WRENNA_BUILD/windows" -j "${WRENNA_JOBS:-$(nproc)}" --target wrenna
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 if [ -z "${DISPLAY:-}" ]; then

@@ -8,7 +8,7 @@ cd "$root"
 bash scripts/setup.sh
 export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
 cmake --preset windows -B "$WRENNA_BUILD/windows" >/dev/null
-cmake --build "$WRENNA_BUILD/windows" -j "$(nproc)" --target wrenna_screenshots >/dev/null
+cmake --build "$WRENNA_BUILD/windows" -j "${WRENNA_JOBS:-$(nproc)}" --target wrenna_screenshots >/dev/null
 
 export WRENNA_XVFB_SCREEN=1024x768x24  # the size of the prefix's virtual desktop
 # shellcheck source=wine-env.sh

@@ -7,7 +7,7 @@ cd "$root"
 bash scripts/setup.sh || exit 1
 
 export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
-jobs=$(nproc)
+jobs=${WRENNA_JOBS:-$(nproc)}
 status=0
 
 step() { echo; echo "== $*"; }

@@ -5,7 +5,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
 cmake --preset windows -S "$root" -B "$WRENNA_BUILD/windows" >/dev/null || exit 1
-cmake --build "$WRENNA_BUILD/windows" -j "$(nproc)" --target wrenna_wintests >/dev/null || exit 1
+cmake --build "$WRENNA_BUILD/windows" -j "${WRENNA_JOBS:-$(nproc)}" --target wrenna_wintests >/dev/null || exit 1
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 # shellcheck source=cups-env.sh
