@@ -29,8 +29,7 @@ add_executable(wrenna_core_tests ${WRENNA_CORE_TESTS})
 target_link_libraries(wrenna_core_tests PRIVATE wrenna_core_checked GTest::gtest GTest::gtest_main)
 target_compile_options(wrenna_core_tests PRIVATE ${WRENNA_WARNINGS} -O1 ${WRENNA_SANITIZE})
 target_compile_definitions(wrenna_core_tests PRIVATE
-  WRENNA_CLI_PATH="$<TARGET_FILE:wrenna-cli-checked>"
-  WRENNA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  WRENNA_CLI_PATH="$<TARGET_FILE:wrenna-cli-checked>")
 add_dependencies(wrenna_core_tests wrenna-cli-checked)
 gtest_discover_tests(wrenna_core_tests DISCOVERY_TIMEOUT 60)
 

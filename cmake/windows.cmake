@@ -15,6 +15,8 @@ file(GLOB WRENNA_WIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/win/*/*
 list(REMOVE_ITEM WRENNA_WIN_SOURCES ${PROJECT_SOURCE_DIR}/src/win/app/winmain.cpp)
 add_library(wrenna_win STATIC ${WRENNA_WIN_SOURCES})
 target_link_libraries(wrenna_win PUBLIC wrenna_core ${WRENNA_WIN_LIBS})
+# The resource header is shared by the .rc file and the code.
+target_include_directories(wrenna_win PUBLIC ${PROJECT_SOURCE_DIR}/res)
 target_compile_options(wrenna_win PRIVATE ${WRENNA_WARNINGS})
 
 set(WRENNA_RESOURCES ${PROJECT_SOURCE_DIR}/res/wrenna.rc)
@@ -26,11 +28,16 @@ add_executable(wrenna-cli ${WRENNA_CLI_SOURCES})
 target_link_libraries(wrenna-cli PRIVATE wrenna_core)
 target_compile_options(wrenna-cli PRIVATE ${WRENNA_WARNINGS})
 
-# GoogleTest from Debian's sources, built with the cross compiler.
+# GoogleTest from its sources (Debian's package googletest), built with the cross compiler.
+set(WRENNA_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's source tree")
+if(NOT EXISTS ${WRENNA_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest's sources are not in ${WRENNA_GTEST_SOURCE_DIR}: "
+    "install Debian's googletest (scripts/setup.sh) or set WRENNA_GTEST_SOURCE_DIR")
+endif()
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+add_subdirectory(${WRENNA_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 file(GLOB WRENNA_WIN_TESTS CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tests/win/*.cpp ${PROJECT_SOURCE_DIR}/tests/win/support/*.cpp)

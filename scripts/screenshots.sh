@@ -20,7 +20,7 @@ cleanup() { wine_session_stop; cups_stop; rm -rf "$work"; }
 trap cleanup EXIT
 
 cups_start || echo "screenshots: no printer queue; the printed page is left out" >&2
-wine_session_start
+wine_session_start || exit 1
 
 mkdir -p "$work/signals" "$work/samples" docs/images
 sed 's/$/\r/' docs/samples/manuscript.txt | iconv -f UTF-8 -t CP932 > "$work/samples/manuscript.txt"

@@ -36,6 +36,6 @@ bash scripts/fuzz.sh "${WRENNA_FUZZ_SECONDS:-30}" || status=1
 step "window tests under Wine"
 # The printer queue first: Wine lists the printers when it starts. As root it must work.
 cups_start || { [ "$(id -u)" -ne 0 ] || status=1; }
-wine_session_start
+wine_session_start || exit 1
 ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
 exit $status

@@ -58,9 +58,14 @@ xvfb_start() {
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 "${WRENNA_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fifo" </dev/null >/dev/null 2>&1 &
   WRENNA_XVFB_PID=$!
-  local n
-  read -r n <"$fifo"
+  local n=
+  read -r n <"$fifo" || true
   rm -f "$fifo"
+  if [ -z "$n" ] || ! kill -0 "$WRENNA_XVFB_PID" 2>/dev/null; then
+    echo "xvfb: Xvfb did not start (is the package xvfb installed?)" >&2
+    WRENNA_XVFB_PID=
+    return 1
+  fi
   export DISPLAY=":$n"
 }
 
@@ -87,7 +92,7 @@ wine_server_stop() {
 # Everything the window tests and tools need: the display, the prefix and the server; stopped
 # again by wine_session_stop.
 wine_session_start() {
-  xvfb_start
+  xvfb_start || return 1
   wine_prefix_init
   wine_server_start
 }

@@ -13,5 +13,5 @@ cmake --build "$WRENNA_BUILD/windows" -j "${WRENNA_JOBS:-$(nproc)}" --target wre
 trap 'wine_session_stop; cups_stop' EXIT
 trap 'exit 1' INT TERM
 cups_start || echo "wintest: no print queue; the printing tests are skipped" >&2
-wine_session_start
+wine_session_start || exit 1
 wine "$WRENNA_BUILD/windows/wrenna_wintests.exe" ${1:+--gtest_filter="$1"}

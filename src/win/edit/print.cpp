@@ -5,8 +5,8 @@
 #include <cstring>
 #include <optional>
 
-#include "../res/resource.h"
 #include "core/edit/print_plan.h"
+#include "resource.h"
 
 namespace {
 
