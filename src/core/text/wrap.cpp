@@ -1,0 +1,186 @@
+#include "core/text/wrap.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/text/sjis.h"
+
+namespace wrenna::text {
+namespace {
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+unsigned CodeOf(const char* p, size_t n) {
+  const auto* b = reinterpret_cast<const uint8_t*>(p);
+  return n == 2 ? b[0] * 256u + b[1] : b[0];
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// A byte of a Latin word: printable ASCII other than the space.
+bool IsWordByte(const char* p, size_t n) { return n == 1 && p[0] > ' ' && p[0] < 0x7F; }
+
+// Lays out rows from rowStart (a row start: a line start or where an earlier row broke) to the
+// end of the text, calling emit(row) for each until it returns false.
+template <typename Emit>
+void WrapFrom(std::string_view text, size_t rowStart, int width, WidthMeasure& measure,
+              const LineBreakRules& rules, Emit emit) {
+  const char* d = text.data();
+  const size_t length = text.size();
+  for (;;) {
+    size_t lineEnd = rowStart;
+    while (lineEnd < length && !IsLineEnd(d[lineEnd])) ++lineEnd;
+    // The rows of this line from rowStart.
+    for (;;) {
+      int x = 0, ink = 0, inkAtBreak = 0;
+      size_t p = rowStart, previous = kNone, previousLength = 0, breakAt = kNone;
+      size_t next = kNone, decisionEnd = lineEnd + 1;  // the line end byte was looked at too
+      int rowInk = 0;
+      while (p < lineEnd) {
+        const size_t n = CharLengthAt(d, length, p);
+        if (previous != kNone && rules.BreaksBetween(d + previous, previousLength, d + p, n)) {
+          breakAt = p;
+          inkAtBreak = ink;
+        }
+        const int advance = measure.Advance(d + p, n, x);
+        if (previous != kNone && x + advance > width && !rules.KeepsWithPrevious(d + p, n)) {
+          // It does not fit: the row ends at the last boundary that may break, or here.
+          next = breakAt != kNone ? breakAt : p;
+          rowInk = breakAt != kNone ? inkAtBreak : ink;
+          decisionEnd = p + n + 1;  // a lone lead byte's follower was looked at
+          break;
+        }
+        x += advance;
+        if (!IsBlank(d[p])) ink = x;
+        previous = p;
+        previousLength = n;
+        p += n;
+      }
+      if (next == kNone) rowInk = ink;
+      if (!emit(Row{rowStart, decisionEnd, rowInk})) return;
+      if (next == kNone) break;
+      rowStart = next;
+    }
+    if (lineEnd >= length) return;
+    rowStart = lineEnd + (d[lineEnd] == '\r' && lineEnd + 1 < length && d[lineEnd + 1] == '\n' ? 2 : 1);
+  }
+}
+
+int WidestOf(const std::vector<Row>& rows) {
+  int widest = 0;
+  for (const Row& row : rows) widest = std::max(widest, row.width);
+  return widest;
+}
+
+}  // namespace
+
+LineBreakRules::LineBreakRules(std::string_view kinsokuSet) : set_(kinsokuSet) {
+  for (size_t p = 0; p < set_.size();) {
+    const size_t n = CharLengthAt(set_.data(), set_.size(), p);
+    if (!Opens(set_.data() + p, n)) hanging_.push_back(CodeOf(set_.data() + p, n));
+    p += n;
+  }
+}
+
+bool LineBreakRules::Hangs(const char* p, size_t n) const {
+  const unsigned code = CodeOf(p, n);
+  return std::find(hanging_.begin(), hanging_.end(), code) != hanging_.end();
+}
+
+bool LineBreakRules::Opens(const char* p, size_t n) {
+  switch (CodeOf(p, n)) {
+    case '(': case '[': case '{': case 0xA2:  // ｢
+    case 0x8165: case 0x8167: case 0x8169: case 0x816B: case 0x816D: case 0x816F:  // ‘ “ （ 〔 ［ ｛
+    case 0x8171: case 0x8173: case 0x8175: case 0x8177: case 0x8179:               // 〈 《 「 『 【
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool LineBreakRules::KeepsWithPrevious(const char* p, size_t n) const {
+  if (n == 1 && (IsBlank(p[0]) || static_cast<uint8_t>(p[0]) == 0xDE || static_cast<uint8_t>(p[0]) == 0xDF)) {
+    return true;  // blanks, and the half-width ﾞ ﾟ that belong to the kana before them
+  }
+  return Hangs(p, n);
+}
+
+bool LineBreakRules::BreaksBetween(const char* a, size_t na, const char* b, size_t nb) const {
+  if (Opens(a, na) || KeepsWithPrevious(b, nb)) return false;
+  return !(IsWordByte(a, na) && IsWordByte(b, nb));
+}
+
+std::vector<Row> WrapText(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules) {
+  std::vector<Row> rows;
+  WrapFrom(text, 0, std::max(width, 1), measure, rules, [&rows](const Row& row) {
+    rows.push_back(row);
+    return true;
+  });
+  return rows;
+}
+
+WrappedRows::WrappedRows() : rows_{Row{0, 1, 0}} {}
+
+void WrappedRows::Reset(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules) {
+  width_ = std::max(width, 1);
+  rows_ = WrapText(text, width_, measure, rules);
+  widest_ = WidestOf(rows_);
+}
+
+void WrappedRows::Update(std::string_view text, size_t from, size_t removed, size_t inserted,
+                         WidthMeasure& measure, const LineBreakRules& rules) {
+  // The first row whose layout looked at a changed byte (or at the byte just before one, which
+  // may pair with it or end a line with it): rows before it, and their starts, stay as they are.
+  // Only rows of the lines that hold from - 1 and from can have looked that far.
+  size_t first = RowOfOffset(from);
+  for (size_t r = first;; --r) {
+    if (rows_[r].decisionEnd >= from) first = r;
+    const size_t start = rows_[r].start;
+    if (r == 0 || (start < from && (start == 0 || IsLineEnd(text[start - 1])))) break;
+  }
+  // Old rows from `old` on start at or after the change's end: once a new row starts where one of
+  // them now starts, the rest is theirs, moved by the change's length.
+  const size_t oldEnd = from + removed, newEnd = from + inserted;
+  size_t old = first;
+  while (old < rows_.size() && rows_[old].start < oldEnd) ++old;
+  std::vector<Row> fresh;
+  bool synced = false;
+  WrapFrom(text, rows_[first].start, width_, measure, rules, [&](const Row& row) {
+    if (row.start >= newEnd) {
+      while (old < rows_.size() && rows_[old].start - removed + inserted < row.start) ++old;
+      synced = old < rows_.size() && rows_[old].start - removed + inserted == row.start;
+      if (synced) return false;
+    }
+    fresh.push_back(row);
+    return true;
+  });
+  if (!synced) old = rows_.size();  // wrapped to the end of the text
+  std::vector<Row> rows;
+  rows.reserve(first + fresh.size() + (rows_.size() - std::min(old, rows_.size())));
+  rows.insert(rows.end(), rows_.begin(), rows_.begin() + static_cast<ptrdiff_t>(first));
+  rows.insert(rows.end(), fresh.begin(), fresh.end());
+  for (size_t r = old; r < rows_.size(); ++r) {
+    Row moved = rows_[r];
+    moved.start = moved.start - removed + inserted;
+    moved.decisionEnd = moved.decisionEnd - removed + inserted;
+    rows.push_back(moved);
+  }
+  rows_.swap(rows);
+  widest_ = WidestOf(rows_);
+}
+
+size_t WrappedRows::RowEnd(std::string_view text, size_t row) const {
+  size_t end = row + 1 < rows_.size() ? rows_[row + 1].start : text.size();
+  // A row that ends its line stops before the line end.
+  while (end > rows_[row].start && IsLineEnd(text[end - 1])) --end;
+  return end;
+}
+
+size_t WrappedRows::RowOfOffset(size_t offset) const {
+  const auto after = std::upper_bound(rows_.begin(), rows_.end(), offset,
+                                      [](size_t value, const Row& row) { return value < row.start; });
+  return static_cast<size_t>(after - rows_.begin()) - 1;
+}
+
+}  // namespace wrenna::text

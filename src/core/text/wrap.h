@@ -1,0 +1,96 @@
+#pragma once
+// Soft wrap: a text's logical lines (ended by CR LF, a lone CR or a lone LF) laid out as rows no
+// wider than a given width, as pure functions of the bytes, a width measure and the line-break
+// rules. Display only: the bytes and their lines are never changed.
+//
+// A row breaks at any character boundary in Japanese text and after a space or tab between
+// Latin words; a run of ASCII letters, digits and punctuation is kept whole unless it is wider
+// than a row, when it breaks where it must. A closing character of the kinsoku set, a space, a
+// tab and a half-width voicing mark never begin a wrapped row: they hang at the end of the row
+// before, past its width if need be (a whole run of them). An opening bracket never ends a row:
+// it moves to the next with what follows it. Every row holds at least one character, so a
+// two-byte character is never split.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wrenna::text {
+
+// Gives the wrap the widths of characters.
+class WidthMeasure {
+ public:
+  virtual ~WidthMeasure() = default;
+  // Advance in pixels (>= 0) of the character of n (1 or 2) bytes at p (never CR or LF) that
+  // starts x pixels from the start of its row (a tab's advance depends on x).
+  virtual int Advance(const char* p, size_t n, int x) = 0;
+};
+
+// Which characters hang at a row's end and which never end one.
+class LineBreakRules {
+ public:
+  // kinsokuSet: the counter's kinsoku characters (code page 932); its opening brackets do not
+  // hang, they move to the next row as every opening bracket does.
+  explicit LineBreakRules(std::string_view kinsokuSet = {});
+
+  // A closing character of the kinsoku set: may hang past the end of a row.
+  bool Hangs(const char* p, size_t n) const;
+  // An opening bracket (「『（〔［｛〈《【‘“ and the ASCII and half-width ones): never ends a row.
+  static bool Opens(const char* p, size_t n);
+  // Whether a row may end between the character a (na bytes) and the character b after it.
+  bool BreaksBetween(const char* a, size_t na, const char* b, size_t nb) const;
+  // Whether the character never begins a wrapped row (it hangs instead).
+  bool KeepsWithPrevious(const char* p, size_t n) const;
+
+  const std::string& KinsokuSet() const { return set_; }
+
+ private:
+  std::string set_;                    // the set as given
+  std::vector<unsigned> hanging_;      // its closing characters (lead * 256 + trail, or the byte)
+};
+
+// One row of the layout.
+struct Row {
+  size_t start = 0;        // offset of its first byte; every line start begins a row
+  size_t decisionEnd = 0;  // the wrap of this row looked at bytes before this offset only
+  int width = 0;           // pixels up to the end of its last character that is not a space or tab
+  bool operator==(const Row& o) const {
+    return start == o.start && decisionEnd == o.decisionEnd && width == o.width;
+  }
+};
+
+// Wraps text whole: its rows in order. width below 1 counts as 1.
+std::vector<Row> WrapText(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules);
+
+// The rows of a text, kept up to date through changes by wrapping only what a change touches.
+class WrappedRows {
+ public:
+  WrappedRows();
+
+  // Wraps the whole text anew.
+  void Reset(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules);
+  // After a change that replaced `removed` bytes at from with `inserted` bytes (text is the new
+  // text; width, measure and rules as for the rows so far): rewraps the rows it touches.
+  void Update(std::string_view text, size_t from, size_t removed, size_t inserted, WidthMeasure& measure,
+              const LineBreakRules& rules);
+
+  int Width() const { return width_; }
+  size_t RowCount() const { return rows_.size(); }
+  const Row& RowAt(size_t row) const { return rows_[row]; }
+  size_t RowStart(size_t row) const { return rows_[row].start; }
+  // The offset where the row's characters end: the next row's start, or the line end before it.
+  size_t RowEnd(std::string_view text, size_t row) const;
+  // The row that holds offset: the last row starting at or before it (offset == text length gives
+  // the last row). A caret at a wrapped row's end shows at the start of the next row.
+  size_t RowOfOffset(size_t offset) const;
+  // The widest row's width.
+  int Widest() const { return widest_; }
+  const std::vector<Row>& Rows() const { return rows_; }
+
+ private:
+  int width_ = 1;          // >= 1
+  std::vector<Row> rows_;  // rows_[0].start == 0; starts ascending
+  int widest_ = 0;         // the largest width among rows_
+};
+
+}  // namespace wrenna::text
