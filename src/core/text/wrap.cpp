@@ -128,8 +128,9 @@ void WrappedRows::Reset(std::string_view text, int width, WidthMeasure& measure,
   widest_ = WidestOf(rows_);
 }
 
-void WrappedRows::Update(std::string_view text, size_t from, size_t removed, size_t inserted,
-                         WidthMeasure& measure, const LineBreakRules& rules) {
+std::pair<size_t, size_t> WrappedRows::Update(std::string_view text, size_t from, size_t removed,
+                                             size_t inserted, WidthMeasure& measure,
+                                             const LineBreakRules& rules) {
   // The first row whose layout looked at a changed byte (or at the byte just before one, which
   // may pair with it or end a line with it): rows before it, and their starts, stay as they are.
   // Only rows of the lines that hold from - 1 and from can have looked that far.
@@ -168,6 +169,7 @@ void WrappedRows::Update(std::string_view text, size_t from, size_t removed, siz
   }
   rows_.swap(rows);
   widest_ = WidestOf(rows_);
+  return {first, first + fresh.size()};
 }
 
 size_t WrappedRows::RowEnd(std::string_view text, size_t row) const {

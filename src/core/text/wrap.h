@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace wrenna::text {
@@ -71,7 +72,8 @@ class WrappedRows {
   void Reset(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules);
   // After a change that replaced `removed` bytes at from with `inserted` bytes (text is the new
   // text; width, measure and rules as for the rows so far): rewraps the rows it touches.
-  void Update(std::string_view text, size_t from, size_t removed, size_t inserted, WidthMeasure& measure,
+  // Returns the rows [first, end) laid out anew; the rows after them are the old ones, moved.
+  std::pair<size_t, size_t> Update(std::string_view text, size_t from, size_t removed, size_t inserted, WidthMeasure& measure,
               const LineBreakRules& rules);
 
   int Width() const { return width_; }

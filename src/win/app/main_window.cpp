@@ -8,6 +8,7 @@
 #include "win/app/files.h"
 #include "win/convert/convert_frame.h"
 #include "win/counter/counter_window.h"
+#include "win/counter/settings.h"
 #include "win/counter/settings_editor.h"
 #include "win/edit/find.h"
 #include "win/edit/font.h"
@@ -68,7 +69,7 @@ constexpr CommandAction kCommandTable[] = {
 };
 
 // Creation: the main edit control, its limit, the file dialog record, the find/replace
-// message and the first font, in this order.
+// message and the first font, in this order; then the counter settings for the control's wrap.
 void OnCreate(HWND window) {
   g_mainEdit = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kTextViewClassName, nullptr,
                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
@@ -79,6 +80,7 @@ void OnCreate(HWND window) {
   InitFileDialogStruct(window);
   g_findReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
   CreateInitialFont(g_mainEdit);
+  LoadCounterSettings();  // its rows wrap with the counter's kinsoku set
 }
 
 void OnCommand(WPARAM wParam) {

@@ -4,6 +4,7 @@
 
 #include "core/counter/texts.h"
 #include "win/app/app.h"
+#include "win/text/text_view.h"
 
 namespace counter = wrenna::counter;
 namespace texts = wrenna::counter::texts;
@@ -40,6 +41,10 @@ void LoadCounterSettings() {
   CounterValues values;
   ReadCounterValues(path, values);
   g_counterSettings = counter::CounterSettingsFromValues(values.cells, values.lines, values.kinsoku);
+  // The document's rows hang the same characters as the count.
+  if (g_mainEdit != nullptr) {
+    SendMessageA(g_mainEdit, kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(g_counterSettings.kinsokuSet));
+  }
 }
 
 void NormalizeCounterSettings() {

@@ -15,7 +15,7 @@ inline constexpr int kCounterSettingsPathSize = 272;
 void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]);
 
 // `LoadCounterSettings`: reads the three keys of section CountData into the settings in memory;
-// a missing file gives the defaults and is not created.
+// a missing file gives the defaults and is not created. The main edit control gets the kinsoku set.
 void LoadCounterSettings();
 
 // `NormalizeCounterSettings`: replaces section CountData of the file by the three normalised

@@ -10,6 +10,7 @@ namespace {
 // WM_SETFONT: the new font applies at once; the view is repainted (at once when redraw is set).
 void SetFont(TextView& view, HFONT font, bool redraw) {
   ApplyFont(view, font);
+  Rewrap(view);
   if (view.focused) {
     DestroyCaret();
     CreateCaret(view.window, nullptr, 1, view.metrics.lineHeight);
@@ -29,14 +30,24 @@ void SetRedraw(TextView& view, bool on) {
 // EM_POSFROMCHAR: client coordinates of the character at offset; -1 past the last character.
 LRESULT PositionOfOffset(TextView& view, size_t offset) {
   if (offset >= view.buffer.Length()) return -1;
-  const POINT at = ClientPointOf(view, view.buffer.SnapDown(offset));
-  return MAKELRESULT(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  const size_t at = view.buffer.SnapDown(offset);
+  const POINT point = ClientPointOf(view, view.rows.RowOfOffset(at), at);
+  return MAKELRESULT(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
 }
 
 // EM_CHARFROMPOS: the character start nearest to a client point, and its line.
 LRESULT OffsetOfPosition(TextView& view, int x, int y) {
   const size_t offset = OffsetAtPoint(view, x, y);
   return MAKELRESULT(static_cast<WORD>(offset), static_cast<WORD>(view.buffer.LineOfOffset(offset)));
+}
+
+// kSetKinsokuSet: a new set rewraps the rows (the text at the top stays at the top).
+void SetKinsokuSet(TextView& view, const char* set) {
+  const std::string_view bytes = set != nullptr ? std::string_view(set) : std::string_view();
+  if (bytes == view.breakRules.KinsokuSet()) return;
+  view.breakRules = text::LineBreakRules(bytes);
+  Rewrap(view);
+  RefreshView(view);
 }
 
 LRESULT DialogCode(const TextView& view) {
@@ -73,6 +84,7 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ENABLE:
     case WM_SYSCOLORCHANGE: InvalidateAll(view); return true;
     case kRefreshScrollBars: RefreshScrollBars(view); return true;
+    case kSetKinsokuSet: SetKinsokuSet(view, reinterpret_cast<const char*>(lParam)); return true;
     case WM_GETDLGCODE: *result = DialogCode(view); return true;
     case WM_IME_STARTCOMPOSITION: StartComposition(view); return false;  // the default shows the window
     default: return false;

@@ -8,23 +8,25 @@
 namespace wrenna::textview {
 namespace {
 
-// What a change may touch, taken before it: the lines of its old range and the line count.
+// What a change replaces, taken before it: the range [from, to) that gives way to new bytes,
+// and the length of the text.
 struct ChangeScope {
-  size_t firstLine, lastLine, lineCount;
+  size_t from, to, length;
   unsigned long long revision;
 };
 
 ChangeScope BeginChange(const TextView& view, size_t from, size_t to) {
-  const text::TextBuffer& b = view.buffer;
-  return ChangeScope{b.LineOfOffset(from), b.LineOfOffset(to), b.LineCount(), b.Revision()};
+  return ChangeScope{from, to, view.buffer.Length(), view.buffer.Revision()};
 }
 
-// Repaints what the change moved, brings the caret into view and tells the parent.
+// Rewraps and repaints what the change moved, brings the caret into view and tells the parent.
 // Returns whether the text changed.
 bool EndChange(TextView& view, const ChangeScope& scope) {
   if (view.buffer.Revision() == scope.revision) return false;
-  const bool sameLines = view.buffer.LineCount() == scope.lineCount;
-  InvalidateLines(view, scope.firstLine, sameLines ? scope.lastLine : SIZE_MAX);
+  const size_t removed = scope.to - scope.from;
+  const size_t inserted = view.buffer.Length() + removed - scope.length;
+  const RowChange rows = RewrapChange(view, scope.from, removed, inserted);
+  InvalidateRows(view, rows.first, rows.moved ? SIZE_MAX : rows.end > rows.first ? rows.end - 1 : rows.first);
   view.goalX = -1;
   ScrollToLine(view, view.topLine);  // fewer lines may leave the view past the end
   ScrollCaretIntoView(view);         // also brings the scroll bars up to date
@@ -57,14 +59,24 @@ void DeleteForward(TextView& view) {
   EndChange(view, scope);
 }
 
+// An undo or redo step selects the text it restores, in place of the text it took away: that is
+// the range the step changed.
+ChangeScope StepScope(const TextView& view, size_t lengthBefore, unsigned long long revisionBefore) {
+  const text::TextBuffer& b = view.buffer;
+  return ChangeScope{b.SelectionStart(), b.SelectionEnd() + lengthBefore - b.Length(), lengthBefore,
+                     revisionBefore};
+}
+
 bool Undo(TextView& view) {
-  const ChangeScope scope = BeginChange(view, 0, view.buffer.Length());
-  return view.buffer.Undo() && EndChange(view, scope);
+  const size_t length = view.buffer.Length();
+  const unsigned long long revision = view.buffer.Revision();
+  return view.buffer.Undo() && EndChange(view, StepScope(view, length, revision));
 }
 
 bool Redo(TextView& view) {
-  const ChangeScope scope = BeginChange(view, 0, view.buffer.Length());
-  return view.buffer.Redo() && EndChange(view, scope);
+  const size_t length = view.buffer.Length();
+  const unsigned long long revision = view.buffer.Revision();
+  return view.buffer.Redo() && EndChange(view, StepScope(view, length, revision));
 }
 
 void SetText(TextView& view, std::string_view bytes) {
@@ -73,10 +85,8 @@ void SetText(TextView& view, std::string_view bytes) {
   view.scrollX = 0;
   view.goalX = -1;
   view.pendingLead = 0;
-  // The horizontal extent starts again from the lines now on screen.
-  view.widestLine = 0;
-  const size_t lines = view.buffer.LineCount();
-  for (size_t line = 0; line < lines && line < static_cast<size_t>(VisibleLines(view)); ++line) LineWidth(view, line);
+  view.caretAtRowEnd = false;
+  Rewrap(view);
   InvalidateAll(view);
   UpdateScrollBars(view);
   PlaceCaret(view);
@@ -90,13 +100,13 @@ void Select(TextView& view, size_t anchor, size_t caret) {
   const size_t oldStart = b.SelectionStart(), oldEnd = b.SelectionEnd();
   b.Select(anchor, caret);
   view.goalX = -1;
+  view.caretAtRowEnd = false;
   if (b.Anchor() == oldAnchor && b.Caret() == oldCaret) return;
   if (b.Anchor() == oldAnchor) {
-    // Only the moving end changed: repaint the lines between its old and new place.
-    InvalidateLines(view, b.LineOfOffset(std::min(oldCaret, b.Caret())), b.LineOfOffset(std::max(oldCaret, b.Caret())));
+    // Only the moving end changed: repaint the rows between its old and new place.
+    InvalidateOffsets(view, std::min(oldCaret, b.Caret()), std::max(oldCaret, b.Caret()));
   } else if (oldStart != oldEnd || b.HasSelection()) {
-    InvalidateLines(view, b.LineOfOffset(std::min(oldStart, b.SelectionStart())),
-                    b.LineOfOffset(std::max(oldEnd, b.SelectionEnd())));
+    InvalidateOffsets(view, std::min(oldStart, b.SelectionStart()), std::max(oldEnd, b.SelectionEnd()));
   }
   PlaceCaret(view);
 }

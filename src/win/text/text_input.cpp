@@ -12,29 +12,44 @@ namespace {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-// Moves the caret to offset, extending the selection when extend is set, and shows it.
-void MoveCaret(TextView& view, size_t offset, bool extend) {
+// Moves the caret to offset, extending the selection when extend is set, and shows it (at the
+// end of its row when atRowEnd is set and offset ends a wrapped row).
+void MoveCaret(TextView& view, size_t offset, bool extend, bool atRowEnd = false) {
   view.pendingLead = 0;
   Select(view, extend ? view.buffer.Anchor() : offset, offset);
+  view.caretAtRowEnd = atRowEnd;
   view.buffer.BreakTypingRun();
   ScrollCaretIntoView(view);
 }
 
-// The offset lines away from the caret at the remembered x (Up, Down, PgUp, PgDn).
-size_t OffsetLinesAway(TextView& view, long long lines) {
-  const size_t caret = view.buffer.Caret();
-  if (view.goalX < 0) view.goalX = XOfOffset(view, caret);
-  const long long line = static_cast<long long>(view.buffer.LineOfOffset(caret)) + lines;
-  const long long last = static_cast<long long>(view.buffer.LineCount()) - 1;
-  return OffsetAtX(view, static_cast<size_t>(std::clamp<long long>(line, 0, last)), view.goalX);
+// Where a caret key leads: the offset, and whether it shows at the end of a wrapped row.
+struct CaretTarget {
+  size_t offset = 0;
+  bool atRowEnd = false;
+};
+
+// The place on row nearest to x; the end of a wrapped row stays on that row.
+CaretTarget OnRowAtX(TextView& view, size_t row, int x) {
+  const size_t offset = OffsetAtX(view, row, x);
+  return CaretTarget{offset, RowWraps(view, row) && offset == RowEnd(view, row)};
 }
 
-// The offset a navigation key leads to, or false for keys that do not move the caret.
-bool NavigationTarget(TextView& view, int key, bool control, size_t* target) {
+// The place rows away from the caret at the remembered x (Up, Down, PgUp, PgDn).
+CaretTarget RowsAway(TextView& view, long long rows) {
+  const size_t from = CaretRow(view);
+  if (view.goalX < 0) view.goalX = XOfOffset(view, from, view.buffer.Caret());
+  const long long row = static_cast<long long>(from) + rows;
+  const long long last = static_cast<long long>(view.rows.RowCount()) - 1;
+  return OnRowAtX(view, static_cast<size_t>(std::clamp<long long>(row, 0, last)), view.goalX);
+}
+
+// Where a navigation key leads, or false for keys that do not move the caret.
+bool NavigationTarget(TextView& view, int key, bool control, CaretTarget* to) {
   const text::TextBuffer& b = view.buffer;
   const size_t caret = b.Caret();
-  const size_t line = b.LineOfOffset(caret);
+  const size_t row = CaretRow(view);
   const bool collapse = b.HasSelection() && !KeyDown(VK_SHIFT);
+  size_t* target = &to->offset;
   switch (key) {
     case VK_LEFT:
       *target = control ? text::WordStartBefore(b, caret) : collapse ? b.SelectionStart() : b.PrevCharStart(caret);
@@ -42,28 +57,31 @@ bool NavigationTarget(TextView& view, int key, bool control, size_t* target) {
     case VK_RIGHT:
       *target = control ? text::WordEndAfter(b, caret) : collapse ? b.SelectionEnd() : b.NextCharStart(caret);
       return true;
-    case VK_UP: *target = OffsetLinesAway(view, -1); return true;
-    case VK_DOWN: *target = OffsetLinesAway(view, 1); return true;
+    case VK_UP: *to = RowsAway(view, -1); return true;
+    case VK_DOWN: *to = RowsAway(view, 1); return true;
     case VK_PRIOR:
     case VK_NEXT: {
       const int page = VisibleLines(view) * (key == VK_PRIOR ? -1 : 1);
-      *target = OffsetLinesAway(view, page);
+      *to = RowsAway(view, page);
       ScrollToLine(view, view.topLine + page);
       return true;
     }
-    case VK_HOME: *target = control ? 0 : b.LineStart(line); return true;
-    case VK_END: *target = control ? b.Length() : b.LineStart(line) + b.LineLength(line); return true;
+    case VK_HOME: *target = control ? 0 : view.rows.RowStart(row); return true;
+    case VK_END:
+      if (control) *target = b.Length();
+      else *to = CaretTarget{RowEnd(view, row), RowWraps(view, row)};
+      return true;
     default: return false;
   }
 }
 
 void OnKeyDown(TextView& view, int key) {
   const bool control = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
-  size_t target = 0;
+  CaretTarget target;
   if (NavigationTarget(view, key, control, &target)) {
     const bool vertical = key == VK_UP || key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT;
     const int goalX = view.goalX;
-    MoveCaret(view, target, shift);
+    MoveCaret(view, target.offset, shift, target.atRowEnd);
     if (vertical) view.goalX = goalX;  // a run of vertical moves keeps aiming at one x
     return;
   }
@@ -129,24 +147,28 @@ void OnImeChar(TextView& view, WPARAM code) {
 
 }  // namespace
 
-size_t OffsetAtPoint(TextView& view, int x, int y) {
+size_t OffsetAtPoint(TextView& view, int x, int y, bool* atRowEnd) {
   const long long row = y >= 0 ? y / view.metrics.lineHeight : -1 - (-1 - y) / view.metrics.lineHeight;
-  const long long last = static_cast<long long>(view.buffer.LineCount()) - 1;
-  const size_t line = static_cast<size_t>(std::clamp<long long>(view.topLine + row, 0, last));
-  return OffsetAtX(view, line, x - kMargin + view.scrollX);
+  const long long last = static_cast<long long>(view.rows.RowCount()) - 1;
+  const CaretTarget at =
+      OnRowAtX(view, static_cast<size_t>(std::clamp<long long>(view.topLine + row, 0, last)), x - kMargin + view.scrollX);
+  if (atRowEnd != nullptr) *atRowEnd = at.atRowEnd;
+  return at.offset;
 }
 
 namespace {
 
 void OnButtonDown(TextView& view, int x, int y, bool shift, bool doubleClick) {
   SetFocus(view.window);
-  const size_t offset = OffsetAtPoint(view, x, y);
+  bool atRowEnd = false;
+  const size_t offset = OffsetAtPoint(view, x, y, &atRowEnd);
   view.pendingLead = 0;
   if (doubleClick) {
     const auto [start, end] = text::WordAt(view.buffer, offset);
     Select(view, start, end);
   } else {
     Select(view, shift ? view.buffer.Anchor() : offset, offset);
+    view.caretAtRowEnd = atRowEnd;
   }
   view.buffer.BreakTypingRun();
   view.selecting = true;
@@ -162,7 +184,10 @@ void OnDrag(TextView& view, int x, int y) {
   const bool outside = x < 0 || y < 0 || x >= client.right || y >= client.bottom;
   if (outside) SetTimer(view.window, kDragTimer, kDragTimerMs, nullptr);
   else KillTimer(view.window, kDragTimer);
-  Select(view, view.buffer.Anchor(), OffsetAtPoint(view, x, y));
+  bool atRowEnd = false;
+  const size_t offset = OffsetAtPoint(view, x, y, &atRowEnd);
+  Select(view, view.buffer.Anchor(), offset);
+  view.caretAtRowEnd = atRowEnd;
   ScrollCaretIntoView(view);
 }
 

@@ -1,6 +1,7 @@
-// Font metrics and character widths, and positions within a line. Widths come from the font
-// through the ANSI measuring call, one-byte characters measured when the font is set, two-byte
-// characters when first met; a line is laid out by walking its characters from its start.
+// Font metrics and character widths, the rows the text wraps into, and positions within a row.
+// Widths come from the font through the ANSI measuring call, one-byte characters measured when
+// the font is set, two-byte characters when first met; a row is laid out by walking its
+// characters from its start.
 #include <algorithm>
 
 #include "core/text/sjis.h"
@@ -21,6 +22,18 @@ int MeasureBytes(HDC dc, const char* p, int n) {
   return static_cast<int>(size.cx);
 }
 
+// The view's widths for the wrap.
+class ViewMeasure final : public text::WidthMeasure {
+ public:
+  explicit ViewMeasure(TextView& view) : view_(view) {}
+  int Advance(const char* p, size_t n, int x) override {
+    return n == 1 && p[0] == '\t' ? NextTabStop(view_, x) - x : CharWidth(view_, p, n);
+  }
+
+ private:
+  TextView& view_;
+};
+
 }  // namespace
 
 void ApplyFont(TextView& view, HFONT font) {
@@ -38,7 +51,6 @@ void ApplyFont(TextView& view, HFONT font) {
   }
   view.byteWidths[0] = static_cast<uint16_t>(view.metrics.averageWidth);
   std::fill(view.pairWidths.begin(), view.pairWidths.end(), 0);
-  view.widestLine = 0;
 }
 
 int CharWidth(TextView& view, const char* p, size_t n) {
@@ -54,14 +66,48 @@ int NextTabStop(const TextView& view, int x) {
   return (x / tabWidth + 1) * tabWidth;
 }
 
-int XOfOffset(TextView& view, size_t offset) {
-  const size_t line = view.buffer.LineOfOffset(offset);
-  return WalkLine(view, line, [offset](size_t pos, size_t, int, int) { return pos < offset; });
+int WrapWidth(TextView& view) {
+  if (!view.wraps) return kUnwrappedWidth;
+  // Room on the right for one hanging full-width character, such as 。
+  static constexpr char kFullStop[] = "\x81\x42";
+  const int hangRoom = CharWidth(view, kFullStop, 2);
+  return std::max(1, ClientWidth(view) - 2 * kMargin - hangRoom);
 }
 
-size_t OffsetAtX(TextView& view, size_t line, int x) {
-  size_t found = view.buffer.LineStart(line) + view.buffer.LineLength(line);
-  WalkLine(view, line, [&](size_t pos, size_t, int left, int width) {
+void Rewrap(TextView& view) {
+  const size_t topOffset = std::min(view.rows.RowStart(static_cast<size_t>(view.topLine)), view.buffer.Length());
+  ViewMeasure measure(view);
+  view.rows.Reset(view.buffer.Text(), WrapWidth(view), measure, view.breakRules);
+  view.topLine = static_cast<int>(view.rows.RowOfOffset(topOffset));
+}
+
+RowChange RewrapChange(TextView& view, size_t from, size_t removed, size_t inserted) {
+  ViewMeasure measure(view);
+  const size_t before = view.rows.RowCount();
+  const auto [first, end] = view.rows.Update(view.buffer.Text(), from, removed, inserted, measure, view.breakRules);
+  return RowChange{first, end, view.rows.RowCount() != before};
+}
+
+size_t RowEnd(const TextView& view, size_t row) { return view.rows.RowEnd(view.buffer.Text(), row); }
+
+bool RowWraps(const TextView& view, size_t row) {
+  return row + 1 < view.rows.RowCount() && RowEnd(view, row) == view.rows.RowStart(row + 1);
+}
+
+size_t CaretRow(const TextView& view) {
+  const size_t row = view.rows.RowOfOffset(view.buffer.Caret());
+  return view.caretAtRowEnd && row > 0 && RowWraps(view, row - 1) && view.rows.RowStart(row) == view.buffer.Caret()
+             ? row - 1
+             : row;
+}
+
+int XOfOffset(TextView& view, size_t row, size_t offset) {
+  return WalkRow(view, row, [offset](size_t pos, size_t, int, int) { return pos < offset; });
+}
+
+size_t OffsetAtX(TextView& view, size_t row, int x) {
+  size_t found = RowEnd(view, row);
+  WalkRow(view, row, [&](size_t pos, size_t, int left, int width) {
     if (x < left + width / 2) {
       found = pos;
       return false;
@@ -69,12 +115,6 @@ size_t OffsetAtX(TextView& view, size_t line, int x) {
     return true;
   });
   return found;
-}
-
-int LineWidth(TextView& view, size_t line) {
-  const int width = WalkLine(view, line, [](size_t, size_t, int, int) { return true; });
-  view.widestLine = std::max(view.widestLine, width);
-  return width;
 }
 
 }  // namespace wrenna::textview

@@ -1,4 +1,4 @@
-// Painting: only the lines in the update region are laid out; each is drawn once into an
+// Painting: only the rows in the update region are laid out; each is drawn once into an
 // off-screen bitmap (runs of characters of one colour with one ExtTextOutA call each, the cell
 // backgrounds filled by the same call), and the region is copied to the screen in one blit.
 #include <algorithm>
@@ -26,13 +26,13 @@ class LinePainter {
     }
   }
 
-  // Draws one line in the row that starts at y, margin and blank end of the row included.
-  void PaintLine(size_t line, int y) {
+  // Draws one row at y, margin and blank end of the row included.
+  void PaintRow(size_t row, int y) {
     y_ = y;
     const int origin = kMargin - view_.scrollX;
     const char* data = view_.buffer.Text().data();
     bool reachedRight = false;
-    const int width = WalkLine(view_, line, [&](size_t pos, size_t n, int x, int w) {
+    const int width = WalkRow(view_, row, [&](size_t pos, size_t n, int x, int w) {
       const int left = origin + x;
       if (left >= right_) {
         reachedRight = true;
@@ -61,12 +61,7 @@ class LinePainter {
       return true;
     });
     Flush();
-    if (reachedRight) {
-      LineWidth(view_, line);
-    } else {
-      view_.widestLine = std::max(view_.widestLine, width);
-      FillBlank(std::max(origin + width, 0), right_, y_, y_ + view_.metrics.lineHeight);
-    }
+    if (!reachedRight) FillBlank(std::max(origin + width, 0), right_, y_, y_ + view_.metrics.lineHeight);
     if (origin > 0) FillBlank(0, origin, y_, y_ + view_.metrics.lineHeight);
   }
 
@@ -129,10 +124,10 @@ bool EnsureBackBuffer(TextView& view, HDC target, int cx, int cy) {
 void DrawArea(TextView& view, HDC dc, const RECT& client, const RECT& area) {
   LinePainter painter(view, dc, client.right);
   const int lineHeight = view.metrics.lineHeight;
-  const size_t lines = view.buffer.LineCount();
+  const size_t rows = view.rows.RowCount();
   int y = std::max<int>(0, area.top / lineHeight * lineHeight);
-  for (size_t line = view.topLine + y / lineHeight; line < lines && y < area.bottom; ++line, y += lineHeight) {
-    painter.PaintLine(line, y);
+  for (size_t row = view.topLine + y / lineHeight; row < rows && y < area.bottom; ++row, y += lineHeight) {
+    painter.PaintRow(row, y);
   }
   painter.FillBlank(0, client.right, y, std::max<int>(area.bottom, y));
 }
@@ -145,7 +140,6 @@ void Paint(TextView& view) {
   if (target == nullptr) return;
   RECT client;
   GetClientRect(view.window, &client);
-  const int widestBefore = view.widestLine;
   if (EnsureBackBuffer(view, target, client.right, client.bottom)) {
     DrawArea(view, view.dc, client, ps.rcPaint);
     BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
@@ -157,14 +151,17 @@ void Paint(TextView& view) {
     SelectObject(target, previous);
   }
   EndPaint(view.window, &ps);
-  if (view.widestLine != widestBefore) UpdateScrollBars(view);
 }
 
 void InvalidateAll(TextView& view) {
   if (view.redraw) InvalidateRect(view.window, nullptr, FALSE);
 }
 
-void InvalidateLines(TextView& view, size_t first, size_t last) {
+void InvalidateOffsets(TextView& view, size_t from, size_t to) {
+  InvalidateRows(view, view.rows.RowOfOffset(from), view.rows.RowOfOffset(to));
+}
+
+void InvalidateRows(TextView& view, size_t first, size_t last) {
   if (!view.redraw) return;
   RECT client;
   GetClientRect(view.window, &client);

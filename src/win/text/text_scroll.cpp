@@ -10,13 +10,16 @@ namespace wrenna::textview {
 namespace {
 
 long long MaxTopLine(const TextView& view) {
-  return std::max<long long>(0, static_cast<long long>(view.buffer.LineCount()) - VisibleLines(view));
+  return std::max<long long>(0, static_cast<long long>(view.rows.RowCount()) - VisibleLines(view));
 }
 
-// The horizontal extent: the widest line seen, plus room for the caret after it, rounded up so
-// that typing at the end of the widest line rarely changes the scroll bar.
+// The horizontal extent: the widest row there is, with the margins and room for the caret after
+// it. Unwrapped, it is rounded up, so that typing at the end of the widest line rarely changes the
+// scroll bar; wrapped, rows overflow only where they cannot wrap (or hang), and the bar stays
+// disabled while nothing does.
 int HorizontalExtent(const TextView& view) {
-  const int needed = view.widestLine + view.metrics.averageWidth + 2 * kMargin;
+  if (view.wraps) return view.rows.Widest() + 2 * kMargin + 1;
+  const int needed = view.rows.Widest() + view.metrics.averageWidth + 2 * kMargin;
   return (needed + kExtentStep - 1) / kExtentStep * kExtentStep;
 }
 
@@ -27,16 +30,19 @@ long long MaxScrollX(const TextView& view) {
 // Sets a scroll bar's values without drawing it. While the text fits, the range is one larger
 // than the page, so that the bar never turns disabled: under Wine, turning a bar disabled or
 // enabled again draws it on the spot, which costs more than all the rest of setting a text.
-void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, int pos) {
-  if (last.max == max && last.page == page && last.pos == pos) return;
-  last = ScrollBarState{max, page, pos};
+// A wrapped view's horizontal bar is the exception: it is disabled from the start and stays so
+// while nothing lies beyond the window (disabled marks it so in last, whatever the page).
+void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, int pos, bool disabled = false) {
+  const ScrollBarState wanted = disabled ? ScrollBarState{-2, 0, 0} : ScrollBarState{max, page, pos};
+  if (last.max == wanted.max && last.page == wanted.page && last.pos == wanted.pos) return;
+  last = wanted;
   SCROLLINFO info{};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (disabled ? SIF_DISABLENOSCROLL : 0);
   info.nMin = 0;
-  info.nMax = std::max(max, page);
-  info.nPage = static_cast<UINT>(page);
-  info.nPos = pos;
+  info.nMax = disabled ? 0 : std::max(max, page);
+  info.nPage = disabled ? 1 : static_cast<UINT>(page);
+  info.nPos = disabled ? 0 : pos;
   SetScrollInfo(view.window, bar, &info, FALSE);
   if (!view.barRefreshPosted) {
     view.barRefreshPosted = PostMessageA(view.window, kRefreshScrollBars, 0, 0) != FALSE;
@@ -58,8 +64,7 @@ void MoveCompositionWindow(TextView& view, int x, int y) {
 // Repaints the selection when its visibility depends on the focus.
 void RepaintHiddenSelection(TextView& view) {
   if ((view.style & ES_NOHIDESEL) != 0 || !view.buffer.HasSelection()) return;
-  InvalidateLines(view, view.buffer.LineOfOffset(view.buffer.SelectionStart()),
-                  view.buffer.LineOfOffset(view.buffer.SelectionEnd()));
+  InvalidateOffsets(view, view.buffer.SelectionStart(), view.buffer.SelectionEnd());
 }
 
 int TrackPosition(TextView& view, int bar) {
@@ -87,11 +92,12 @@ int ClientWidth(const TextView& view) {
 void UpdateScrollBars(TextView& view) {
   if (!view.redraw) return;
   if ((view.style & WS_VSCROLL) != 0) {
-    SetBar(view, SB_VERT, view.vertical, static_cast<int>(view.buffer.LineCount()) - 1, VisibleLines(view),
+    SetBar(view, SB_VERT, view.vertical, static_cast<int>(view.rows.RowCount()) - 1, VisibleLines(view),
            view.topLine);
   }
   if ((view.style & WS_HSCROLL) != 0) {
-    SetBar(view, SB_HORZ, view.horizontal, HorizontalExtent(view) - 1, ClientWidth(view), view.scrollX);
+    const int extent = HorizontalExtent(view), page = ClientWidth(view);
+    SetBar(view, SB_HORZ, view.horizontal, extent - 1, page, view.scrollX, view.wraps && extent <= page);
   }
 }
 
@@ -130,13 +136,13 @@ void ScrollToX(TextView& view, long long x) {
 
 void ScrollCaretIntoView(TextView& view) {
   const size_t caret = view.buffer.Caret();
-  const long long line = static_cast<long long>(view.buffer.LineOfOffset(caret));
+  const size_t row = CaretRow(view);
+  const long long line = static_cast<long long>(row);
   const long long visible = VisibleLines(view);
   if (line < view.topLine) ScrollToLine(view, line);
   else if (line >= view.topLine + visible) ScrollToLine(view, line - visible + 1);
 
-  LineWidth(view, static_cast<size_t>(line));
-  const int x = XOfOffset(view, caret);
+  const int x = XOfOffset(view, row, caret);
   const int width = ClientWidth(view) - 2 * kMargin;
   if (width > 0) {
     if (x < view.scrollX) ScrollToX(view, x - width / 3);
@@ -146,16 +152,15 @@ void ScrollCaretIntoView(TextView& view) {
   PlaceCaret(view);
 }
 
-POINT ClientPointOf(TextView& view, size_t offset) {
-  const long long line = static_cast<long long>(view.buffer.LineOfOffset(offset));
-  const int x = kMargin - view.scrollX + XOfOffset(view, offset);
-  const int y = static_cast<int>((line - view.topLine) * view.metrics.lineHeight);
+POINT ClientPointOf(TextView& view, size_t row, size_t offset) {
+  const int x = kMargin - view.scrollX + XOfOffset(view, row, offset);
+  const int y = static_cast<int>((static_cast<long long>(row) - view.topLine) * view.metrics.lineHeight);
   return POINT{x, y};
 }
 
 void PlaceCaret(TextView& view) {
   if (!view.focused) return;
-  const POINT at = ClientPointOf(view, view.buffer.Caret());
+  const POINT at = ClientPointOf(view, CaretRow(view), view.buffer.Caret());
   SetCaretPos(at.x, at.y);
   MoveCompositionWindow(view, at.x, at.y);
 }
@@ -223,6 +228,7 @@ void OnMouseWheel(TextView& view, int delta) {
 }
 
 void RefreshView(TextView& view) {
+  if (view.wraps && WrapWidth(view) != view.rows.Width()) Rewrap(view);
   ScrollToLine(view, view.topLine);
   ScrollToX(view, view.scrollX);
   UpdateScrollBars(view);

@@ -11,6 +11,8 @@
 
 #include "core/text/sjis.h"
 #include "core/text/text_buffer.h"
+#include "core/text/wrap.h"
+#include "win/text/text_view.h"
 
 namespace wrenna::textview {
 
@@ -19,7 +21,8 @@ inline constexpr UINT_PTR kDragTimer = 1;     // auto-scroll while a drag is out
 inline constexpr UINT kDragTimerMs = 50;
 inline constexpr UINT kRefreshScrollBars = WM_USER + 0x200;  // posted: draw the scroll bars anew
 inline constexpr int kTabStopChars = 8;        // tab stops every this many average character widths
-inline constexpr int kExtentStep = 256;       // the horizontal extent grows in steps of this many pixels
+inline constexpr int kExtentStep = 256;       // an unwrapped view's horizontal extent grows in these steps
+inline constexpr int kUnwrappedWidth = 1 << 29;  // the row width of a view that does not wrap
 
 // What the font gives the layout.
 struct FontMetrics {
@@ -45,9 +48,13 @@ struct TextView {
   HGDIOBJ initialBitmap = nullptr, initialFont = nullptr;  // what dc held when created
   HBITMAP backBitmap = nullptr;         // selected into dc while it exists
   SIZE backSize{0, 0};
-  int topLine = 0;                      // first visible line, 0 <= topLine <= max(0, lines - visible)
+  text::LineBreakRules breakRules;      // what hangs at a row's end and what never ends one
+  text::WrappedRows rows;               // the text's rows, always up to date with the buffer
+  bool wraps = false;                   // multiline without ES_AUTOHSCROLL: rows wrap at the window
+  bool caretAtRowEnd = false;           // the caret, at a wrapped row's end, shows there rather than
+                                        // at the next row's start (End, a click past a row's end)
+  int topLine = 0;                      // first visible row, 0 <= topLine <= max(0, rows - visible)
   int scrollX = 0;                      // pixels scrolled to the left, >= 0
-  int widestLine = 0;                   // widest line laid out since the text was set, in pixels
   int goalX = -1;                       // x that Up/Down/PgUp/PgDn aim for; -1 = the caret's own
   int wheelRemainder = 0;               // wheel delta not yet turned into lines
   bool redraw = true;                   // WM_SETREDRAW: false stops painting and scroll bar updates
@@ -64,27 +71,43 @@ struct TextView {
 // Sends WM_COMMAND(MAKEWPARAM(id, code), window) to the parent.
 void Notify(TextView& view, WORD code);
 
-// --- text_layout.cpp: font and character widths, positions within a line --------------------
+// --- text_layout.cpp: font and character widths, rows, positions within a row ---------------
 // Takes font (null = system font) for measuring and drawing; resets the width caches.
 void ApplyFont(TextView& view, HFONT font);
 // Width of the character of length n at p (not a tab), in pixels.
 int CharWidth(TextView& view, const char* p, size_t n);
-// x (from the text's left edge, unscrolled) where the character at offset starts on its line.
-int XOfOffset(TextView& view, size_t offset);
-// The character start on line nearest to x (unscrolled text coordinates).
-size_t OffsetAtX(TextView& view, size_t line, int x);
-// Width of a whole line; widens widestLine when it is wider.
-int LineWidth(TextView& view, size_t line);
 // Next tab stop after x.
 int NextTabStop(const TextView& view, int x);
+// The width rows wrap at: the client width less the margin and room for one hanging character.
+int WrapWidth(TextView& view);
+// Wraps the whole text anew at WrapWidth (after a new text, font, size or kinsoku set); the text
+// at the top of the window stays there.
+void Rewrap(TextView& view);
+// Rewraps what a change of removed bytes at from into inserted bytes touched; returns the rows
+// that were laid out anew (and whether the rows after them moved).
+struct RowChange {
+  size_t first, end;  // rows [first, end) are new
+  bool moved;         // the row count changed: every row from first on may show something else
+};
+RowChange RewrapChange(TextView& view, size_t from, size_t removed, size_t inserted);
+// The row the caret shows on (a caret at a wrapped row's end may show on that row).
+size_t CaretRow(const TextView& view);
+// The end of a row's characters (before its line end).
+size_t RowEnd(const TextView& view, size_t row);
+// Whether a row breaks inside its line (its end is the next row's start).
+bool RowWraps(const TextView& view, size_t row);
+// x (from the row's left edge, unscrolled) where the character at offset starts on row.
+int XOfOffset(TextView& view, size_t row, size_t offset);
+// The character start on row nearest to x (unscrolled text coordinates).
+size_t OffsetAtX(TextView& view, size_t row, int x);
 
-// Calls step(pos, n, x, width) for each character of line from its start while it returns true;
+// Calls step(pos, n, x, width) for each character of row from its start while it returns true;
 // returns the x after the last character stepped over.
 template <typename Step>
-int WalkLine(TextView& view, size_t line, Step step) {
+int WalkRow(TextView& view, size_t row, Step step) {
   const std::string_view text = view.buffer.Text();
-  size_t pos = view.buffer.LineStart(line);
-  const size_t end = pos + view.buffer.LineLength(line);
+  size_t pos = view.rows.RowStart(row);
+  const size_t end = RowEnd(view, row);
   int x = 0;
   while (pos < end) {
     const size_t n = text::CharLengthAt(text.data(), text.size(), pos);
@@ -99,12 +122,14 @@ int WalkLine(TextView& view, size_t line, Step step) {
 // --- text_paint.cpp -------------------------------------------------------------------------
 void Paint(TextView& view);
 void InvalidateAll(TextView& view);
-// Invalidates lines first..last (inclusive); last = SIZE_MAX reaches to the bottom.
-void InvalidateLines(TextView& view, size_t first, size_t last);
+// Invalidates rows first..last (inclusive); last = SIZE_MAX reaches to the bottom.
+void InvalidateRows(TextView& view, size_t first, size_t last);
+// Invalidates the rows that show the characters from..to (inclusive).
+void InvalidateOffsets(TextView& view, size_t from, size_t to);
 void FreeBackBuffer(TextView& view);
 
 // --- text_scroll.cpp: scroll bars, scrolling, caret -----------------------------------------
-int VisibleLines(const TextView& view);
+int VisibleLines(const TextView& view);  // whole rows the window shows, >= 1
 int ClientWidth(const TextView& view);
 // Gives the scroll bars the current range, page and position at once; they are drawn anew
 // when the message loop next runs (drawing them under Wine costs several ms each time).
@@ -115,8 +140,8 @@ void ScrollToLine(TextView& view, long long line);
 void ScrollToX(TextView& view, long long x);
 // Scrolls the caret into view (EM_SCROLLCARET).
 void ScrollCaretIntoView(TextView& view);
-// Client coordinates of the top left of the character that starts at offset.
-POINT ClientPointOf(TextView& view, size_t offset);
+// Client coordinates of the top left of the character that starts at offset (on row).
+POINT ClientPointOf(TextView& view, size_t row, size_t offset);
 // Puts the system caret (and the IME composition window) where the caret is.
 void PlaceCaret(TextView& view);
 void OnSetFocus(TextView& view);
@@ -151,8 +176,9 @@ void Paste(TextView& view);
 void ClearSelection(TextView& view);
 
 // --- text_input.cpp -------------------------------------------------------------------------
-// The character start nearest to a client point (rows above and below clamp to the text).
-size_t OffsetAtPoint(TextView& view, int x, int y);
+// The character start nearest to a client point (rows above and below clamp to the text);
+// *atRowEnd (if given) tells whether it is the end of a wrapped row.
+size_t OffsetAtPoint(TextView& view, int x, int y, bool* atRowEnd = nullptr);
 
 // --- message groups (each returns true and sets *result when it handled the message) --------
 bool HandleContentMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

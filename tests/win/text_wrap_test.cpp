@@ -1,0 +1,258 @@
+// The text component's soft wrap in a window: rows at the window's width with kinsoku hanging,
+// caret keys on wrapped rows, a resize, logical lines kept, and the horizontal scroll range.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/modal.h"
+#include "win/text/text_view.h"
+
+namespace {
+
+constexpr char kParentClass[] = "TextWrapTestParent";
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE;
+
+class TextWrapTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_NE(0, RegisterTextViewClass(instance));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = instance;
+    wc.lpszClassName = kParentClass;
+    RegisterClassA(&wc);
+    parent_ = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
+                              nullptr, instance, nullptr);
+    ASSERT_NE(nullptr, parent_);
+    font_ = CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                        FIXED_PITCH | FF_MODERN, "MS Gothic");
+    edit_ = Create(kStyle);
+    SendMessageA(edit_, kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(Sjis("、。「」『』（）").c_str()));
+    SetFocus(edit_);
+    PumpMessages();
+  }
+
+  void TearDown() override {
+    DestroyWindow(parent_);
+    DeleteObject(font_);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    UnregisterClassA(kParentClass, instance);
+    UnregisterClassA(kTextViewClassName, instance);
+  }
+
+  HWND Create(DWORD style) {
+    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClassName, nullptr, style, 0, 0, 400, 300, parent_,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageA(edit, EM_LIMITTEXT, 60000, 0);
+    return edit;
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageA(edit_, message, wParam, lParam);
+  }
+  void Set(const std::string& bytes) { Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str())); }
+  void Key(int key) { Send(WM_KEYDOWN, key); }
+  DWORD Caret() {
+    DWORD end = 0;
+    Send(EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+    return end;
+  }
+  // Client coordinates of the character at offset.
+  POINT At(size_t offset) {
+    const LRESULT r = Send(EM_POSFROMCHAR, offset);
+    return POINT{static_cast<short>(LOWORD(r)), static_cast<short>(HIWORD(r))};
+  }
+  int Width(const std::string& character) {
+    HDC dc = GetDC(edit_);
+    HGDIOBJ old = SelectObject(dc, font_);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, character.data(), static_cast<int>(character.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(edit_, dc);
+    return size.cx;
+  }
+  int ClientRight() {
+    RECT client;
+    GetClientRect(edit_, &client);
+    return client.right;
+  }
+  // Offsets of the characters that begin a row of a text of two-byte characters.
+  std::vector<size_t> RowStarts(size_t length) {
+    std::vector<size_t> starts;
+    int y = -1;
+    for (size_t offset = 0; offset < length; offset += 2) {
+      if (At(offset).y != y) starts.push_back(offset);
+      y = At(offset).y;
+    }
+    return starts;
+  }
+
+  HWND parent_ = nullptr;
+  HWND edit_ = nullptr;
+  HFONT font_ = nullptr;
+};
+
+// 400 characters of prose in one paragraph: sentences of varied length, each ended by 。
+std::string Paragraph() {
+  const char* sentences[] = {"今日は朝から雨だった。", "駅までの道は静かで、誰もいない。",
+                             "彼女は「また明日」と言った。", "窓の外を見る。"};
+  std::string text;
+  for (int i = 0; text.size() < 800; ++i) text += Sjis(sentences[i % 4]);
+  return text.substr(0, 800);
+}
+
+TEST_F(TextWrapTest, AParagraphShowsOnRowsWithinTheWindowAndClosingCharactersHang) {
+  const std::string text = Paragraph();
+  const std::string fullStop = Sjis("。"), comma = Sjis("、"), close = Sjis("」"), open = Sjis("「");
+  const auto check = [&](bool hanging) {
+    Set(text);
+    const std::vector<size_t> starts = RowStarts(text.size());
+    EXPECT_GT(starts.size(), 10u);
+    int hangingSeen = 0;
+    bool closingStartsARow = false;
+    for (size_t offset = 0; offset < text.size(); offset += 2) {
+      const std::string c = text.substr(offset, 2);
+      const bool closing = c == fullStop || c == comma || c == close;
+      const bool rowStart = std::find(starts.begin(), starts.end(), offset) != starts.end();
+      if (rowStart && offset > 0) {
+        closingStartsARow |= closing;
+        EXPECT_NE(open, text.substr(offset - 2, 2)) << "an opening bracket ends the row before " << offset;
+      }
+      // Nothing but a hanging closing character reaches past the right edge of the text.
+      const int right = At(offset).x + Width(c);
+      if (right > ClientRight() - Width(fullStop)) {
+        EXPECT_TRUE(hanging && closing) << offset;
+        ++hangingSeen;
+      }
+      EXPECT_LE(right, ClientRight()) << offset;
+    }
+    return std::make_pair(closingStartsARow, hangingSeen);
+  };
+  // Without kinsoku some row of this text begins with a closing character; with it, none does and
+  // those characters hang at the end of the row before.
+  Send(kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(""));
+  EXPECT_TRUE(check(false).first);
+  Send(kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(Sjis("、。「」『』（）").c_str()));
+  const auto [closingStartsARow, hangingSeen] = check(true);
+  EXPECT_FALSE(closingStartsARow);
+  EXPECT_GT(hangingSeen, 0);
+  // Display only: one logical line, its bytes as set.
+  EXPECT_EQ(1, Send(EM_GETLINECOUNT));
+  EXPECT_EQ(0, Send(EM_LINEINDEX, 0));
+  EXPECT_EQ(static_cast<LRESULT>(text.size()), Send(EM_LINELENGTH, 0));
+  EXPECT_EQ(text, WindowText(edit_));
+}
+
+TEST_F(TextWrapTest, CaretKeysWorkOnWrappedRows) {
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += Sjis("あ");
+  text += "\r\n" + Sjis("いう");
+  Set(text);
+  const std::vector<size_t> starts = RowStarts(240);
+  ASSERT_GE(starts.size(), 3u);
+  const size_t second = starts[1], third = starts[2];
+  const int rowHeight = At(second).y - At(0).y;
+
+  Send(EM_SETSEL, 4, 4);
+  Key(VK_DOWN);
+  EXPECT_EQ(second + 4, Caret());
+  Key(VK_HOME);
+  EXPECT_EQ(second, Caret());
+  Key(VK_END);  // the row's end, shown at the end of that row and not at the next one's start
+  EXPECT_EQ(third, Caret());
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_EQ(At(second).y, caret.y);
+  EXPECT_GT(caret.x, At(third - 2).x);
+  Key(VK_UP);
+  EXPECT_EQ(second, Caret());  // the end of the first row
+  GetCaretPos(&caret);
+  EXPECT_EQ(At(0).y, caret.y);
+  Key(VK_HOME);
+  EXPECT_EQ(0u, Caret());
+  Key(VK_UP);
+  EXPECT_EQ(0u, Caret());
+  // Down from the last wrapped row reaches the next logical line.
+  Send(EM_SETSEL, starts.back(), starts.back());
+  Key(VK_DOWN);
+  EXPECT_EQ(242u, Caret());
+  Key(VK_END);
+  EXPECT_EQ(text.size(), Caret());
+  // A click on a row lands on that row.
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(At(second + 6).x + 1, At(second + 6).y + rowHeight / 2));
+  Send(WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(second + 6, Caret());
+}
+
+TEST_F(TextWrapTest, AResizeRewrapsAndLogicalLinesStay) {
+  const std::string text = Paragraph() + "\r\n" + Paragraph() + "\r\n";
+  Set(text);
+  const size_t rowsWide = RowStarts(800).size();
+  Send(EM_SETSEL, 700, 700);
+  MoveWindow(edit_, 0, 0, 250, 300, TRUE);
+  PumpMessages();
+  const size_t rowsNarrow = RowStarts(800).size();
+  EXPECT_GT(rowsNarrow, rowsWide);
+  for (size_t offset = 0; offset < 800; offset += 2) EXPECT_LE(At(offset).x, ClientRight()) << offset;
+  EXPECT_EQ(3, Send(EM_GETLINECOUNT));
+  EXPECT_EQ(802, Send(EM_LINEINDEX, 1));
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE;
+  GetScrollInfo(edit_, SB_VERT, &info);
+  EXPECT_GE(info.nMax + 1, static_cast<int>(2 * rowsNarrow));  // the vertical range counts rows
+  MoveWindow(edit_, 0, 0, 400, 300, TRUE);
+  PumpMessages();
+  EXPECT_EQ(rowsWide, RowStarts(800).size());
+  EXPECT_EQ(700u, Caret());
+}
+
+bool BarDisabled(HWND window) {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(window, OBJID_HSCROLL, &info);
+  return (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) != 0;
+}
+
+int HorizontalMax(HWND window) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  GetScrollInfo(window, SB_HORZ, &info);
+  return info.nMax - static_cast<int>(info.nPage);
+}
+
+TEST_F(TextWrapTest, TheHorizontalRangeFollowsTheWidestLineThereIs) {
+  // Wrapped: the bar stays disabled, whatever the lines.
+  Set(Paragraph());
+  PumpMessages();
+  EXPECT_TRUE(BarDisabled(edit_));
+  EXPECT_LE(HorizontalMax(edit_), 0);
+
+  // Unwrapped: the range grows with a long line and shrinks when it goes, and a load measures
+  // every line, not only those on screen.
+  HWND unwrapped = Create(kStyle | ES_AUTOHSCROLL);
+  const std::string longLine(150, 'w');
+  SendMessageA(unwrapped, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(longLine.c_str()));
+  PumpMessages();
+  EXPECT_GT(HorizontalMax(unwrapped), 400);
+  SendMessageA(unwrapped, EM_SETSEL, 0, -1);
+  SendMessageA(unwrapped, WM_CLEAR, 0, 0);
+  PumpMessages();
+  EXPECT_LE(HorizontalMax(unwrapped), 0);
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "short\r\n";
+  text += longLine;
+  SetWindowTextA(unwrapped, text.c_str());
+  PumpMessages();
+  EXPECT_GT(HorizontalMax(unwrapped), 400);
+  DestroyWindow(unwrapped);
+}
+
+}  // namespace
