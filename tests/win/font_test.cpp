@@ -47,26 +47,73 @@ TEST_F(FontTest, StartsWithACopyOfTheSystemFont) {
   EXPECT_EQ(SystemFontFace(), g_fontDescription.lfFaceName);
 }
 
-TEST_F(FontTest, DialogOpensOnTheSystemFontAndCancelChangesNothing) {
+// The face and character height (cell height less internal leading) the edit font draws with.
+struct Drawn {
+  std::string face;
+  LONG characterHeight = 0;
+};
+
+Drawn DrawnWith(HFONT font) {
+  Drawn drawn;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  char face[LF_FACESIZE] = {};
+  GetTextFaceA(dc, sizeof face, face);
+  drawn.face = face;
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  drawn.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return drawn;
+}
+
+// A character height in pixels as the Font dialog shows it, in points.
+int Points(LONG pixels) { return MulDiv(pixels, 72, 96); }
+
+TEST_F(FontTest, FirstDialogOpensOnTheFaceAndSizeDrawnAndCancelChangesNothing) {
   const HFONT before = g_editFont;
   const LOGFONTA description = g_fontDescription;
-  std::string shown;
-  bool systemFaceListed = false;
+  const Drawn drawn = DrawnWith(g_editFont);
+  ASSERT_FALSE(drawn.face.empty());
+  std::string shown, firstListed;
+  char size[16] = {};
   modal.Then([&](HWND dialog) {
     shown = FaceShown(dialog);
-    systemFaceListed = SendMessageA(GetDlgItem(dialog, cmb1), CB_FINDSTRINGEXACT, -1,
-                                    reinterpret_cast<LPARAM>(SystemFontFace().c_str())) != CB_ERR;
+    GetDlgItemTextA(dialog, cmb3, size, sizeof size);
+    char first[256] = {};
+    SendMessageA(GetDlgItem(dialog, cmb1), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+    firstListed = first;
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   Command(kCmdFont);
   ASSERT_EQ(1u, modal.seen().size());
-  // Wine's dialog lists no "System" face among the screen fonts and then shows its first face.
-  if (systemFaceListed) {
-    EXPECT_EQ(SystemFontFace(), shown);
-  }
+  // Wine lists no "System" face among the screen fonts, and lists vertical faces first.
+  EXPECT_NE('@', shown[0]) << shown << " (the list starts with " << firstListed << ")";
+  EXPECT_EQ(drawn.face, shown);
+  EXPECT_EQ(std::to_string(Points(drawn.characterHeight)), size);
   EXPECT_EQ(before, g_editFont);
   EXPECT_EQ(OBJ_FONT, static_cast<int>(GetObjectType(before)));
   EXPECT_EQ(0, std::memcmp(&description, &g_fontDescription, sizeof description));
+}
+
+TEST_F(FontTest, FirstDialogConfirmedAtOnceKeepsTheFaceAndSize) {
+  const Drawn before = DrawnWith(g_editFont);
+  std::string shown;
+  modal.Then([&](HWND dialog) {
+    shown = FaceShown(dialog);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  Command(kCmdFont);
+  ASSERT_EQ(1u, modal.seen().size());
+  EXPECT_EQ(shown, g_fontDescription.lfFaceName);  // OK gives what the dialog showed
+  EXPECT_NE('@', g_fontDescription.lfFaceName[0]);
+  EXPECT_FALSE(g_fontDescription.lfEscapement || g_fontDescription.lfOrientation);
+  const Drawn after = DrawnWith(g_editFont);
+  EXPECT_EQ(before.face, after.face);
+  // The dialog speaks whole points: the drawn size stays the same in points, within a pixel.
+  EXPECT_EQ(Points(before.characterHeight), Points(after.characterHeight));
+  EXPECT_NEAR(before.characterHeight, after.characterHeight, 1);
 }
 
 TEST_F(FontTest, ChosenFontWithUnderlineIsAppliedAndShownNextTime) {

@@ -2,13 +2,18 @@
 
 #include <commdlg.h>
 
+#include <string>
+#include <vector>
+
+#include "core/edit/font_face.h"
+
 LOGFONTA g_fontDescription = {};
 HFONT g_editFont = nullptr;
 
 namespace {
 CHOOSEFONTA g_fontDialogRecord;  // filled afresh for every Font dialog
-// What the Font dialog works on: the description, copied in before and back only on confirm,
-// since the platform's dialog may write into it even when the user cancels.
+// What the Font dialog works on: the description as the dialog can show it, copied in before and
+// back only on confirm, since the platform's dialog may write into it even when the user cancels.
 LOGFONTA g_fontDialogChoice;
 // A font of the description that draws the document's code page 932 bytes: a font of a script
 // other than Japanese would show them as other letters, so such a choice keeps its face, size and
@@ -19,6 +24,76 @@ HFONT CreateDocumentFont(const LOGFONTA& description) {
   if (font.lfCharSet != SHIFTJIS_CHARSET && font.lfCharSet != DEFAULT_CHARSET && font.lfCharSet != OEM_CHARSET)
     font.lfCharSet = SHIFTJIS_CHARSET;
   return CreateFontIndirectA(&font);
+}
+
+// The face, pitch and character height (without internal leading) the font really draws with.
+struct DrawnFont {
+  std::string face;
+  int pitchAndFamily = 0;  // as a LOGFONT has it
+  LONG characterHeight = 0;
+};
+
+// The screen's device context, released at the end of the scope.
+struct ScreenDc {
+  HDC dc = GetDC(nullptr);
+  ~ScreenDc() {
+    if (dc != nullptr) ReleaseDC(nullptr, dc);
+  }
+};
+
+DrawnFont MeasureDrawnFont(HFONT font) {
+  DrawnFont drawn;
+  const ScreenDc screen;
+  HDC dc = screen.dc;
+  if (dc == nullptr) return drawn;
+  HGDIOBJ old = SelectObject(dc, font);
+  char face[LF_FACESIZE] = {};
+  if (GetTextFaceA(dc, sizeof face, face) > 0) drawn.face = face;
+  TEXTMETRICA metrics = {};
+  if (GetTextMetricsA(dc, &metrics)) {
+    // A text metric's low pitch bit is set for variable pitch; a LOGFONT counts 1 fixed, 2 variable.
+    drawn.pitchAndFamily = (metrics.tmPitchAndFamily & 0xF1) + 1;
+    drawn.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
+  }
+  SelectObject(dc, old);
+  return drawn;
+}
+
+// EnumFontFamiliesExA's callback: records each face once, Japanese when any of its sets is Shift_JIS.
+int CALLBACK AddListedFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM data) {
+  auto& listed = *reinterpret_cast<std::vector<wrenna::edit::ListedFace>*>(data);
+  const bool japanese = font->lfCharSet == SHIFTJIS_CHARSET;
+  for (auto& face : listed) {
+    if (face.name != font->lfFaceName) continue;
+    face.japanese = face.japanese || japanese;
+    return 1;
+  }
+  listed.push_back({font->lfFaceName, japanese, font->lfPitchAndFamily});
+  return 1;
+}
+
+// The face families the Font dialog lists: the screen fonts in every character set.
+std::vector<wrenna::edit::ListedFace> ListScreenFaces() {
+  std::vector<wrenna::edit::ListedFace> listed;
+  const ScreenDc screen;
+  if (screen.dc == nullptr) return listed;
+  LOGFONTA all = {};
+  all.lfCharSet = DEFAULT_CHARSET;
+  EnumFontFamiliesExA(screen.dc, &all, AddListedFace, reinterpret_cast<LPARAM>(&listed), 0);
+  return listed;
+}
+
+// What the Font dialog opens on: the description, with the face the document is drawn with (or
+// the nearest Japanese face) where the dialog does not list the description's face, as Wine lists
+// no "System", and a cell height given as the character height drawn, the size the dialog shows.
+LOGFONTA FontDialogStart() {
+  LOGFONTA start = g_fontDescription;
+  const DrawnFont drawn = MeasureDrawnFont(g_editFont);
+  const std::string face =
+      wrenna::edit::FontDialogFace(start.lfFaceName, drawn.face, drawn.pitchAndFamily, ListScreenFaces());
+  if (!face.empty()) lstrcpynA(start.lfFaceName, face.c_str(), LF_FACESIZE);
+  if (start.lfHeight > 0 && drawn.characterHeight > 0) start.lfHeight = -drawn.characterHeight;
+  return start;
 }
 
 }  // namespace
@@ -36,7 +111,7 @@ BOOL ChooseEditFont(HWND owner) {
   record.lStructSize = sizeof record;
   record.hwndOwner = owner;
   record.hDC = nullptr;
-  g_fontDialogChoice = g_fontDescription;
+  g_fontDialogChoice = FontDialogStart();
   record.lpLogFont = &g_fontDialogChoice;
   record.iPointSize = 0;
   record.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
