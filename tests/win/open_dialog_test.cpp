@@ -8,9 +8,11 @@
 #include "core/app/texts.h"
 #include "support/app_fixture.h"
 #include "support/file_dialogs.h"
+#include "support/unix_shell.h"
 #include "win/app/commands.h"
 #include "win/app/files.h"
 #include "win/app/open_dialog.h"
+#include "win/text/text_view.h"
 
 namespace {
 
@@ -19,13 +21,17 @@ struct Panes {
   HWND size = nullptr;
 };
 
-// The two preview panes: the EDIT children with the panes' id, told apart by ES_MULTILINE.
+std::string ClassOf(HWND window) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  return className;
+}
+
+// The two preview panes: the dialog's children with the panes' id, told apart by ES_MULTILINE.
 Panes FindPanes(HWND dialog) {
   Panes panes;
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    char className[16] = {};
-    GetClassNameA(child, className, sizeof className);
-    if (GetDlgCtrlID(child) != kPreviewPaneId || lstrcmpiA(className, "EDIT") != 0) continue;
+    if (GetDlgCtrlID(child) != kPreviewPaneId) continue;
     (GetWindowLongA(child, GWL_STYLE) & ES_MULTILINE ? panes.content : panes.size) = child;
   }
   return panes;
@@ -100,6 +106,8 @@ TEST_F(OpenDialogTest, WidensByTheStripCentresAndAddsBothPanes) {
     ASSERT_NE(nullptr, panes.size);
     EXPECT_EQ((std::vector<LONG>{plainWidth, 35, plainWidth + 90, 125}), ClientRectIn(dialog, panes.content));
     EXPECT_EQ((std::vector<LONG>{plainWidth - 3, 135, plainWidth + 93, 155}), ClientRectIn(dialog, panes.size));
+    EXPECT_EQ(kTextViewClassName, ClassOf(panes.content));  // shows the bytes as they are
+    EXPECT_EQ("Edit", ClassOf(panes.size));
     EXPECT_TRUE(GetWindowLongA(panes.content, GWL_STYLE) & ES_READONLY);
     EXPECT_TRUE(GetWindowLongA(panes.size, GWL_STYLE) & ES_READONLY);
 
@@ -113,6 +121,24 @@ TEST_F(OpenDialogTest, WidensByTheStripCentresAndAddsBothPanes) {
     EXPECT_NE(sizeFont, reinterpret_cast<HFONT>(SendMessageA(panes.content, WM_GETFONT, 0, 0)));
   });
   EXPECT_EQ(wrenna::texts::kProgramName, Title());  // cancelled: nothing loaded
+}
+
+// One selection in the file list and what both panes show after it.
+struct PreviewStep {
+  std::string name;
+  std::string size;     // the size pane after the selection
+  std::string content;  // the content pane after the selection
+};
+
+void ExpectPreviewSteps(HWND dialog, const std::vector<PreviewStep>& steps) {
+  const Panes panes = FindPanes(dialog);
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(SelectListedFile(dialog, step.name));
+    PumpMessages();
+    EXPECT_EQ(step.size, WindowText(panes.size));
+    EXPECT_EQ(step.content, WindowText(panes.content));
+  }
 }
 
 TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExtension) {
@@ -134,11 +160,7 @@ TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExte
   SetEndOfFile(file);
   CloseHandle(file);
 
-  const struct {
-    const char* name;
-    const char* size;      // the size pane after the selection
-    std::string content;   // the content pane after the selection
-  } steps[] = {
+  const std::vector<PreviewStep> steps = {
       {"t400.txt", "1kb", text400.substr(0, 300)},
       {"main.c", "1kb", text400.substr(0, 300)},  // not previewed: both panes keep their text
       {"e0.txt", "0kb", ""},
@@ -149,17 +171,50 @@ TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExte
       {"zero.txt", "1kb", "ab"},
       {"huge.txt", "4194305kb", ""},
   };
-  WithOpenDialog("README", [&steps](HWND dialog) {
-    const Panes panes = FindPanes(dialog);
-    for (const auto& step : steps) {
-      SCOPED_TRACE(step.name);
-      ASSERT_TRUE(SelectListedFile(dialog, step.name));
-      PumpMessages();
-      EXPECT_EQ(step.size, WindowText(panes.size));
-      EXPECT_EQ(step.content, WindowText(panes.content));
-    }
-  });
+  WithOpenDialog("README", [&steps](HWND dialog) { ExpectPreviewSteps(dialog, steps); });
   DeleteFileA(huge.c_str());
+}
+
+TEST_F(OpenDialogTest, PreviewTakesTheSelectedItemItselfNotTheNameBox) {
+  WriteFileBytes(folder.File("first.txt"), "first" + std::string(2000, '.'));
+  WriteFileBytes(folder.File("second.txt"), "second");
+  WriteFileBytes(folder.File("gone.txt"), "gone");
+  ASSERT_TRUE(CreateDirectoryA(folder.File("dir.abc").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(folder.File("plain").c_str(), nullptr));
+  const std::string first = "first" + std::string(295, '.');
+  WithOpenDialog("gone.txt", [&](HWND dialog) {
+    ASSERT_TRUE(DeleteFileA(folder.File("gone.txt").c_str()));  // still listed
+    ExpectPreviewSteps(dialog, {
+                                   {"first.txt", "2kb", first},
+                                   {"dir.abc", "2kb", ""},  // a folder named like a file: nothing to show
+                                   {"second.txt", "1kb", "second"},
+                                   {"plain", "1kb", "second"},  // no extension: both panes keep
+                                   {"first.txt", "2kb", first},
+                                   {"gone.txt", "2kb", ""},  // a missing file
+                                   {"second.txt", "1kb", "second"},
+                               });
+  });
+  RemoveDirectoryA(folder.File("dir.abc").c_str());
+  RemoveDirectoryA(folder.File("plain").c_str());
+}
+
+TEST_F(OpenDialogTest, PreviewShowsNothingOfAPathThatIsNotARegularFile) {
+  const UnixRun made = RunUnix("d=$(mktemp -d) && printf a > \"$d/a.txt\" && mkfifo \"$d/pipe.txt\" && printf %s \"$d\"");
+  ASSERT_EQ(0, made.status) << made.output;
+  const std::string unixFolder = made.output;
+  const std::string windowsFolder = WindowsPath(unixFolder);
+  lstrcpynA(g_openDialogPath, (windowsFolder + "\\start").c_str(), kPathSize);
+  bool listed = false;
+  modal.Then([&](HWND dialog) {
+    WhenListed(dialog, "a.txt", [&, dialog] {
+      listed = SelectListedFile(dialog, "pipe.txt");
+      if (listed) ExpectPreviewSteps(dialog, {{"a.txt", "1kb", "a"}, {"pipe.txt", "1kb", ""}, {"a.txt", "1kb", "a"}});
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+  });
+  Command(kCmdLoad);
+  RunUnix("rm -r '" + unixFolder + "'");
+  if (!listed) GTEST_SKIP() << "the file list shows no named pipe";
 }
 
 TEST_F(OpenDialogTest, NextDialogOpensInTheFolderOfTheFileChosen) {

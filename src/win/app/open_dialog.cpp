@@ -1,24 +1,34 @@
 #include "win/app/open_dialog.h"
 
 #include <cderr.h>
+#include <commctrl.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 
 #include <string>
 
 #include "core/app/file_rules.h"
 #include "core/app/texts.h"
+#include "win/text/text_view.h"
 
 char g_openDialogPath[kPathSize] = {};
 
 namespace {
 
 constexpr int kWidening = 110;          // pixels the preview strip adds to the dialog
+constexpr UINT kGetShellBrowser = WM_USER + 7;  // WM_GETISHELLBROWSER: the file dialog's IShellBrowser
 HWND g_contentPane = nullptr;           // the file's first bytes; lives while the dialog is up
 HWND g_sizePane = nullptr;              // the file's size in kilobytes; lives with the dialog
 HFONT g_previewFont = nullptr;          // the size pane's font; released by RunOpenDialog
+// What the panes show, as set last, and the path of the selection looked at last; empty at the
+// start of each dialog, when both panes are empty.
+struct PreviewShown {
+  std::string path, size, content;
+} g_preview;
 
-// Creates one read-only preview pane in the dialog at client position x, y.
-HWND CreatePane(HWND dialog, DWORD extraStyle, int x, int y, int width, int height) {
-  return CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | extraStyle,
+// Creates one read-only preview pane of the class in the dialog at client position x, y.
+HWND CreatePane(HWND dialog, const char* className, DWORD extraStyle, int x, int y, int width, int height) {
+  return CreateWindowExA(WS_EX_CLIENTEDGE, className, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | extraStyle,
                          x, y, width, height, dialog, reinterpret_cast<HMENU>(kPreviewPaneId), g_moduleInstance,
                          nullptr);
 }
@@ -29,8 +39,11 @@ void OnInitDialog(HWND dialog) {
   GetWindowRect(dialog, &outer);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   SetWindowPos(dialog, nullptr, 0, 0, width + kWidening, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  g_contentPane = CreatePane(dialog, ES_MULTILINE, width, 35, 90, 90);
-  g_sizePane = CreatePane(dialog, 0, width - 3, 135, 96, 20);
+  // The file's bytes go to the program's own text component, which shows them as they are and
+  // takes them in far less time than the platform's EDIT control lays out a wrapped text.
+  g_contentPane = CreatePane(dialog, kTextViewClassName, ES_MULTILINE, width, 35, 90, 90);
+  g_preview = PreviewShown{};
+  g_sizePane = CreatePane(dialog, "EDIT", 0, width - 3, 135, 96, 20);
   if (g_previewFont != nullptr) DeleteObject(g_previewFont);
   g_previewFont = CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, wrenna::texts::kPreviewFontFace);
@@ -46,32 +59,86 @@ void CentreDialog(HWND dialog) {
   SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// CDN_SELCHANGE: shows the selected file's size and first bytes, for paths that end in a dot
-// and three bytes; anything else leaves both panes as they were.
-void PreviewSelection(HWND dialog) {
-  char path[kPathSize] = {};
-  const auto length = static_cast<UINT_PTR>(
-      SendMessageA(dialog, CDM_GETFILEPATH, kPathSize, reinterpret_cast<LPARAM>(path)));
-  if (length > kPathSize) return;
-  path[kPathSize - 1] = '\0';
-  if (!wrenna::HasPreviewExtension(path)) return;
-  SendMessageA(g_contentPane, WM_SETTEXT, 0, 0);
+// A COM interface held for a scope.
+template <typename Interface>
+struct ComRef {
+  Interface* p = nullptr;
+  ~ComRef() {
+    if (p != nullptr) p->Release();
+  }
+};
+
+// The selected item's own path, from the dialog's shell view: a file's, a folder's, or that of
+// whatever else the folder lists. Empty when not exactly one item with a file system path is
+// selected. (Wine's CDM_GETFILEPATH answers the folder and the text of the name box, which still
+// names the file selected before a folder.)
+std::string SelectedItemPath(HWND dialog) {
+  HWND list = FindWindowExA(FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr), nullptr, WC_LISTVIEWA, nullptr);
+  if (list == nullptr || SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) != 1) return {};
+  const int index = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  auto* browser = reinterpret_cast<IShellBrowser*>(SendMessageA(dialog, kGetShellBrowser, 0, 0));
+  ComRef<IShellView> view;
+  if (index < 0 || browser == nullptr || FAILED(browser->QueryActiveShellView(&view.p)) || view.p == nullptr)
+    return {};
+  ComRef<IFolderView> items;
+  ComRef<IShellFolder> folder;
+  if (FAILED(view.p->QueryInterface(IID_IFolderView, reinterpret_cast<void**>(&items.p))) ||
+      FAILED(items.p->GetFolder(IID_IShellFolder, reinterpret_cast<void**>(&folder.p))))
+    return {};
+  PITEMID_CHILD item = nullptr;
+  if (FAILED(items.p->Item(index, &item)) || item == nullptr) return {};
+  struct ItemRelease {
+    PITEMID_CHILD item;
+    ~ItemRelease() { CoTaskMemFree(item); }
+  } release{item};
+  SFGAOF attributes = SFGAO_FILESYSTEM;
+  STRRET name = {};
+  char path[MAX_PATH] = {};
+  if (FAILED(folder.p->GetAttributesOf(1, const_cast<PCUITEMID_CHILD*>(&item), &attributes)) ||
+      !(attributes & SFGAO_FILESYSTEM) || FAILED(folder.p->GetDisplayNameOf(item, SHGDN_FORPARSING, &name)) ||
+      FAILED(StrRetToBufA(&name, item, path, sizeof path)))
+    return {};
+  return path;
+}
+
+// Sets a pane's text unless it shows that text already (each change redraws the pane).
+void ShowInPane(HWND pane, std::string& shown, const std::string& text) {
+  if (text == shown) return;
+  shown = text;
+  SendMessageA(pane, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+// The content pane's text for a path: the first bytes of a regular file up to a NUL, or nothing
+// for a folder, a missing file or anything else. Shows the size of a regular file in the size pane.
+std::string ReadPreview(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
   HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  if (file == INVALID_HANDLE_VALUE) return {};
   struct Closer {
     HANDLE file;
     ~Closer() { CloseHandle(file); }
   } closer{file};
   LARGE_INTEGER size = {};
-  if (GetFileSizeEx(file, &size) && size.QuadPart >= 0) {
-    const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
-    SendMessageA(g_sizePane, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wrenna::FormatSizeKb(fileSize).c_str()));
-    char preview[wrenna::kPreviewBytes + 1] = {};
-    DWORD got = 0;
-    if (!ReadFile(file, preview, static_cast<DWORD>(wrenna::PreviewLength(fileSize)), &got, nullptr)) got = 0;
-    preview[got] = '\0';
-    SendMessageA(g_contentPane, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(preview));
-  }
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) return {};
+  const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
+  ShowInPane(g_sizePane, g_preview.size, wrenna::FormatSizeKb(fileSize));
+  char preview[wrenna::kPreviewBytes + 1] = {};
+  DWORD got = 0;
+  if (!ReadFile(file, preview, static_cast<DWORD>(wrenna::PreviewLength(fileSize)), &got, nullptr)) got = 0;
+  preview[got] = '\0';
+  return preview;
+}
+
+// CDN_SELCHANGE: shows the selected item's size and first bytes, for paths that end in a dot and
+// three bytes; anything else leaves both panes as they were. The platform tells of one move more
+// than once: a selection already previewed is not read again.
+void PreviewSelection(HWND dialog) {
+  const std::string path = SelectedItemPath(dialog);
+  if (path == g_preview.path) return;
+  g_preview.path = path;
+  if (path.empty() || path.size() >= kPathSize || !wrenna::HasPreviewExtension(path.c_str())) return;
+  ShowInPane(g_contentPane, g_preview.content, ReadPreview(path.c_str()));
 }
 
 // The hook's messages: widening and panes at WM_INITDIALOG, centring, the preview.
