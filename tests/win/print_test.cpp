@@ -161,7 +161,8 @@ class PrintTest : public AppTest {
 };
 
 // A two-page Japanese document in three copies, collated and not: the pages come back in
-// order with the document's lines, and each line is fetched just before its page prints.
+// order with the document's lines; each line is read once to lay out the rows, and fetched
+// again just before its page prints.
 TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
   const int kLines = 50;
   SetDocumentText(NumberedDocument(kLines));
@@ -190,8 +191,9 @@ TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
     EXPECT_EQ(expected, pages);
 
     const std::vector<int> first = Lines(0, k), second = Lines(k, kLines);
-    EXPECT_EQ(collate ? Concat({first, second, first, second, first, second})
-                      : Concat({first, first, first, second, second, second}),
+    const std::vector<int> planning = Lines(0, kLines);
+    EXPECT_EQ(collate ? Concat({planning, first, second, first, second, first, second})
+                      : Concat({planning, first, first, first, second, second, second}),
               g_trace.lines);
   }
 }
@@ -215,7 +217,7 @@ TEST_F(PrintTest, JobNameCancelDialogAndEmptyDocument) {
   Command(kCmdPrint);
   WaitForIdleQueue();
 
-  EXPECT_EQ(std::vector<int>{0}, g_trace.lines);
+  EXPECT_EQ((std::vector<int>{0, 0}), g_trace.lines);  // laid out, then printed
   EXPECT_EQ("draft one.txt", shownTitle);
   EXPECT_TRUE(closeState & MF_GRAYED);
   EXPECT_FALSE(IsWindow(cancelDialog));
@@ -225,6 +227,48 @@ TEST_F(PrintTest, JobNameCancelDialogAndEmptyDocument) {
   const std::vector<std::string> pages = PdfPages(files[0]);
   ASSERT_EQ(1u, pages.size());
   EXPECT_EQ("", Trimmed(pages[0]));
+}
+
+// Without its spaces and line ends.
+std::string WithoutWhitespace(const std::string& text) {
+  std::string kept;
+  for (char c : text)
+    if (c != ' ' && c != '\n' && c != '\r' && c != '\t' && c != '\f') kept += c;
+  return kept;
+}
+
+// Paragraph n (1-based) of a story: far longer than a printed row, some of them starting with a
+// one-byte character so that the two-byte characters fall on either byte of a row's edge.
+std::string Paragraph(int n) {
+  std::string text = n % 2 ? "x" : "";
+  for (int sentence = 1; sentence <= 12; ++sentence)
+    text += "第" + std::to_string(n) + "段落の" + std::to_string(sentence) + "文目、吾輩は猫である。";
+  return text;
+}
+
+// Long paragraphs continue on the next rows and pages: every character of the document comes
+// back, in order, with no stray byte, in two copies that are not collated.
+TEST_F(PrintTest, LongParagraphsPrintEveryCharacter) {
+  const int kParagraphs = 24;
+  std::string document, expected;
+  for (int n = 1; n <= kParagraphs; ++n) {
+    document += Sjis(Paragraph(n).c_str()) + (n < kParagraphs ? "\r\n" : "");
+    expected += Paragraph(n);
+  }
+  ASSERT_GT(document.size(), 9000u);
+  SetDocumentText(document);
+  modal.Then(AnswerPrintDialog(2, false));
+  modal.Then(ModalCatcher::Keep());
+  const std::vector<std::string> pages = PrintAndReadBack();
+  ASSERT_GE(pages.size(), 4u);
+  ASSERT_EQ(0u, pages.size() % 2);
+  std::string printed;
+  for (size_t i = 0; i < pages.size(); i += 2) {
+    EXPECT_EQ(pages[i], pages[i + 1]) << "copies of page " << i / 2 + 1;
+    printed += pages[i];
+  }
+  EXPECT_EQ(expected, WithoutWhitespace(printed));
+  EXPECT_TRUE(modal.MessageBoxes().empty());
 }
 
 TEST_F(PrintTest, CancellingThePrintDialogPrintsNothingAndShowsNoBox) {
@@ -244,13 +288,16 @@ TEST_F(PrintTest, CancelFromTheCancelDialogStopsAfterThePageInProgress) {
   HWND cancelDialog = nullptr;
   int zeroes = 0;
   g_trace.onFetch = [&](int line) {
-    if (line == 0 && ++zeroes == 2) PostMessageA(cancelDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    // The first fetch of line 0 lays out the rows, the second prints page 1, the third its second copy.
+    if (line == 0 && ++zeroes == 3) PostMessageA(cancelDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   };
   modal.Then(AnswerPrintDialog(3, false));
   modal.Then(KeepCancelDialog(&cancelDialog));
   Command(kCmdPrint);
 
-  const std::vector<int>& lines = g_trace.lines;
+  ASSERT_GT(g_trace.lines.size(), 50u);
+  const std::vector<int> lines(g_trace.lines.begin() + 50, g_trace.lines.end());
+  EXPECT_EQ(Lines(0, 50), std::vector<int>(g_trace.lines.begin(), g_trace.lines.begin() + 50));
   const auto again = std::find(lines.begin() + 1, lines.end(), 0);
   ASSERT_NE(lines.end(), again);
   const int k = static_cast<int>(again - lines.begin());

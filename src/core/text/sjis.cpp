@@ -21,4 +21,15 @@ size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t
   }
 }
 
+size_t FitPrefix(std::string_view bytes, size_t room) {
+  if (bytes.size() <= room) return bytes.size();
+  size_t end = 0;
+  for (;;) {
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+    const size_t step = crlf ? 2 : CharLengthAt(bytes.data(), bytes.size(), end);
+    if (end + step > room) return end;
+    end += step;
+  }
+}
+
 }  // namespace wrenna::text

@@ -8,6 +8,7 @@
 // trail bytes, every line start is a character start.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace wrenna::text {
 
@@ -21,5 +22,9 @@ size_t CharLengthAt(const char* bytes, size_t length, size_t pos);
 // start at or before pos (a line start will do). pos == length gives length. Only the run of
 // lead-range bytes just before pos is walked: a byte that cannot lead ends its character.
 size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t pos);
+
+// The longest prefix of bytes, at most room bytes, that ends on a character boundary of bytes
+// itself and does not split a CR LF pair.
+size_t FitPrefix(std::string_view bytes, size_t room);
 
 }  // namespace wrenna::text

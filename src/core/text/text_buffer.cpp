@@ -21,19 +21,6 @@ void Grow(Container& container, size_t wanted) {
   if (container.capacity() < wanted) container.reserve(std::max(wanted, container.capacity() * 2));
 }
 
-// The longest prefix of bytes, at most room bytes, that ends on a character boundary of
-// bytes itself and does not split a CR LF pair.
-size_t FitPrefix(std::string_view bytes, size_t room) {
-  if (bytes.size() <= room) return bytes.size();
-  size_t end = 0;
-  for (;;) {
-    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-    const size_t step = crlf ? 2 : CharLengthAt(bytes.data(), bytes.size(), end);
-    if (end + step > room) return end;
-    end += step;
-  }
-}
-
 // Bytes up to the first NUL.
 std::string_view BeforeNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 

@@ -2,7 +2,9 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "core/edit/print_plan.h"
@@ -47,8 +49,9 @@ HFONT CreatePrintingFont(HDC printer) {
   return CreateFontIndirectA(&font);
 }
 
-// The page plan from the page size and the metrics of the font selected into the printer.
-std::optional<wrenna::PrintPlan> PlanForPrinter(HDC printer, int lineCount) {
+// The page plan, with no rows yet, from the page size and the metrics of the font selected
+// into the printer.
+std::optional<wrenna::PrintPlan> PlanForPrinter(HDC printer) {
   TEXTMETRICA metrics = {};
   if (!GetTextMetricsA(printer, &metrics)) return std::nullopt;
   wrenna::PrintMetrics device;
@@ -57,20 +60,36 @@ std::optional<wrenna::PrintPlan> PlanForPrinter(HDC printer, int lineCount) {
   device.aveCharWidth = metrics.tmAveCharWidth;
   device.height = metrics.tmHeight;
   device.externalLeading = metrics.tmExternalLeading;
-  return wrenna::PlanPrint(device, lineCount);
+  return wrenna::PlanPrint(device);
 }
 
-// Prints one page: its lines, each fetched into the line buffer just before it is drawn.
-// False when StartPage or EndPage failed.
-bool PrintPage(HDC printer, HWND edit, const wrenna::PrintPlan& plan, int page, char* lineBuffer) {
+// Fetches one whole document line into the line buffer (no NUL); returns its length.
+int FetchLine(HWND edit, int line, char* lineBuffer, WORD capacity) {
+  std::memcpy(lineBuffer, &capacity, sizeof capacity);
+  const LRESULT fetched = SendMessageA(edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(lineBuffer));
+  return static_cast<int>(std::clamp<LRESULT>(fetched, 0, capacity));
+}
+
+// Reads every line once to lay it out on printed rows; the lines are not kept.
+void PlanRows(HWND edit, int lineCount, wrenna::PrintPlan& plan, char* lineBuffer, WORD capacity) {
+  for (int line = 0; line < lineCount; ++line)
+    wrenna::AddLineRows(plan, line, std::string_view(lineBuffer, FetchLine(edit, line, lineBuffer, capacity)));
+}
+
+// Prints one page: its rows, each line fetched into the line buffer just before its first row
+// on the page is drawn. False when StartPage or EndPage failed.
+bool PrintPage(HDC printer, HWND edit, const wrenna::PrintPlan& plan, int page, char* lineBuffer, WORD capacity) {
   if (StartPage(printer) < 0) return false;
-  const wrenna::PageLines lines = wrenna::LinesOfPage(plan, page);
-  const WORD capacity = static_cast<WORD>(wrenna::LineBufferCapacity(plan));
-  for (int line = lines.first; line < lines.end; ++line) {
-    std::memcpy(lineBuffer, &capacity, sizeof capacity);
-    const int fetched = static_cast<int>(SendMessageA(edit, EM_GETLINE, line, reinterpret_cast<LPARAM>(lineBuffer)));
-    TextOutA(printer, 0, wrenna::LineTop(plan, line - lines.first), lineBuffer,
-             wrenna::PrintedLineLength(plan, fetched));
+  const wrenna::PageRows rows = wrenna::RowsOfPage(plan, page);
+  int fetchedLine = -1, fetched = 0;
+  for (int r = rows.first; r < rows.end; ++r) {
+    const wrenna::PrintedRow& row = plan.rows[r];
+    if (row.line != fetchedLine) {
+      fetched = FetchLine(edit, row.line, lineBuffer, capacity);
+      fetchedLine = row.line;
+    }
+    const int length = std::max(0, std::min(row.to, fetched) - row.from);
+    TextOutA(printer, 0, wrenna::LineTop(plan, r - rows.first), lineBuffer + row.from, length);
   }
   return EndPage(printer) >= 0;
 }
@@ -79,32 +98,42 @@ bool PrintPage(HDC printer, HWND edit, const wrenna::PrintPlan& plan, int page, 
 // the user cancelled. False when a page failed. The messages are pumped after every page as
 // well: GDI calls the abort procedure when it likes (Wine only in StartDoc), and without a
 // pump the print-cancel dialog could not take the user's cancel.
-bool PrintPages(HDC printer, HWND edit, const wrenna::PrintPlan& plan, char* lineBuffer) {
+bool PrintPages(HDC printer, HWND edit, const wrenna::PrintPlan& plan, char* lineBuffer, WORD capacity) {
   const int copies = g_printDialog.nCopies;
   const bool collate = (g_printDialog.Flags & PD_COLLATE) != 0;
   const std::int64_t total = wrenna::PrintedPageCount(plan, copies);
   for (std::int64_t i = 0; i < total; ++i) {
-    if (!PrintPage(printer, edit, plan, wrenna::PrintedPage(plan, copies, collate, i), lineBuffer)) return false;
+    if (!PrintPage(printer, edit, plan, wrenna::PrintedPage(plan, copies, collate, i), lineBuffer, capacity))
+      return false;
     PrintAbortProc(printer, 0);
     if (g_userAbort) break;
   }
   return true;
 }
 
-// The document, the print-cancel dialog and the disabled main window for one plan.
-// 1 when every page went out; 0 on a failure or a cancel.
+// The document, the print-cancel dialog and the disabled main window for one page plan, whose
+// rows are laid out here, once the main window takes no more input. 1 when every page went
+// out; 0 on a failure (also no memory for the rows) or a cancel.
 int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle, HDC printer,
-                 const wrenna::PrintPlan& plan) {
+                 int lineCount, wrenna::PrintPlan& plan) {
+  const size_t textLength = static_cast<size_t>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
+  try {
+    plan.rows.reserve(wrenna::PrintedRowBound(static_cast<size_t>(lineCount), textLength));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const WORD capacity = static_cast<WORD>(wrenna::LineBufferCapacity(textLength));
   HANDLE heap = GetProcessHeap();
-  char* lineBuffer = static_cast<char*>(HeapAlloc(heap, HEAP_NO_SERIALIZE, wrenna::LineBufferCapacity(plan) + 1));
+  char* lineBuffer = static_cast<char*>(HeapAlloc(heap, HEAP_NO_SERIALIZE, capacity + 1));
   if (lineBuffer == nullptr) return 0;
   EnableWindow(mainWindow, FALSE);
+  PlanRows(edit, lineCount, plan, lineBuffer, capacity);
   g_userAbort = false;
   g_printCancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
   SetDlgItemTextA(g_printCancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
   SetAbortProc(printer, PrintAbortProc);
   GetWindowTextA(mainWindow, g_documentName, sizeof g_documentName);
-  const bool succeeded = StartDocA(printer, &g_documentInfo) > 0 && PrintPages(printer, edit, plan, lineBuffer);
+  const bool succeeded = StartDocA(printer, &g_documentInfo) > 0 && PrintPages(printer, edit, plan, lineBuffer, capacity);
   if (succeeded) EndDoc(printer);
   if (!g_userAbort) {
     EnableWindow(mainWindow, TRUE);
@@ -122,8 +151,8 @@ int PrintOnPrinter(HINSTANCE instance, HWND mainWindow, HWND edit, const char* f
   if (lineCount <= 0) return 1;
   HFONT font = CreatePrintingFont(printer);
   HGDIOBJ previousFont = font ? SelectObject(printer, font) : nullptr;
-  const std::optional<wrenna::PrintPlan> plan = PlanForPrinter(printer, lineCount);
-  const int result = plan ? PrintPlanned(instance, mainWindow, edit, fileTitle, printer, *plan) : 0;
+  std::optional<wrenna::PrintPlan> plan = PlanForPrinter(printer);
+  const int result = plan ? PrintPlanned(instance, mainWindow, edit, fileTitle, printer, lineCount, *plan) : 0;
   if (font) {
     SelectObject(printer, previousFont);
     DeleteObject(font);
