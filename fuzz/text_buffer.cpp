@@ -64,7 +64,9 @@ struct Step {
 
 class Model {
  public:
-  explicit Model(size_t limit) : buffer_(limit), limit_(limit == 0 ? TextBuffer::kLargestLimit : limit) {}
+  explicit Model(size_t limit) : buffer_(limit), limit_(limit == 0 ? TextBuffer::kLargestLimit : limit) {
+    buffer_.SetClock([]() -> uint64_t { return 0; });  // no pause ends a run
+  }
 
   void Run(FuzzInput& input) {
     for (int steps = 0; input.Left() > 0 && steps < 400; ++steps) {
@@ -84,7 +86,7 @@ class Model {
             SetLimit(input.Below(300));
           } else {
             buffer_.BreakTypingRun();
-            runOpen_ = false;
+            run_ = kNone;
           }
       }
       Check(input.Byte());
@@ -119,11 +121,13 @@ class Model {
       if (mode == UndoMode::kForgetAll) {  // a replacement that cannot be undone forgets all even so
         undo_.clear();
         redo_.clear();
-        runOpen_ = false;
+        run_ = kNone;
       }
       return;
     }
-    const bool merges = mode == UndoMode::kTyping && runOpen_ && from == to && from == runEnd_;
+    const std::string typed = bytes.substr(0, inserted);
+    const bool merges = mode == UndoMode::kTyping && run_ == kTyping && from == to && from == runEnd_ &&
+                        (!runEndsWord_ || wrenna::text::EndsUndoWord(typed.data(), typed.size(), 0));
     if (mode == UndoMode::kForgetAll) {
       undo_.clear();
     } else if (merges) {
@@ -133,8 +137,15 @@ class Model {
     }
     redo_.clear();
     text_ = text_.substr(0, from) + bytes.substr(0, inserted) + text_.substr(to);
-    runOpen_ = mode == UndoMode::kTyping;
+    run_ = mode == UndoMode::kTyping ? kTyping : kNone;
     runEnd_ = from + inserted;
+    runEndsWord_ = false;
+    if (!typed.empty()) {
+      const std::vector<bool> starts = CharStarts(typed);
+      size_t last = typed.size() - 1;
+      while (!starts[last]) --last;
+      runEndsWord_ = wrenna::text::EndsUndoWord(typed.data(), typed.size(), last);
+    }
     anchor_ = caret_ = SnapUp(from + inserted);
   }
 
@@ -154,7 +165,7 @@ class Model {
     } else {
       anchor = SnapUp(anchor), caret = SnapDown(caret);
     }
-    if (anchor != anchor_ || caret != caret_) runOpen_ = false;
+    if (anchor != anchor_ || caret != caret_) run_ = kNone;
     anchor_ = anchor;
     caret_ = caret;
   }
@@ -168,9 +179,17 @@ class Model {
       to = CrLf(text_, to) ? to + 2 : SnapUp(to + 1);
     }
     if (from == to) return;
-    undo_.push_back({text_, from, to - from, 0});
+    const RunKind run = backward ? kBackspace : kDelete;
+    const bool selected = anchor_ != caret_;
+    if (selected || run_ != run || runEnd_ != (backward ? to : from)) {
+      undo_.push_back({text_, from, to - from, 0});
+    } else {  // the run grows: its step now starts at from and removed these bytes too
+      undo_.back().offset = from;
+      undo_.back().removed += to - from;
+    }
     redo_.clear();
-    runOpen_ = false;
+    run_ = selected ? kNone : run;
+    runEnd_ = from;
     text_ = text_.substr(0, from) + text_.substr(to);
     anchor_ = caret_ = SnapDown(from);
   }
@@ -186,7 +205,7 @@ class Model {
     std::swap(step.text, text_);
     to.push_back(step);
     ModelSelect(step.offset, step.offset + (undoing ? step.removed : step.inserted));
-    runOpen_ = false;
+    run_ = kNone;
   }
 
   void SetText(std::string bytes) {
@@ -197,7 +216,7 @@ class Model {
     FUZZ_CHECK(!buffer_.Modified());
     undo_.clear();
     redo_.clear();
-    runOpen_ = false;
+    run_ = kNone;
     anchor_ = caret_ = 0;
   }
 
@@ -241,7 +260,10 @@ class Model {
   std::string text_;
   size_t anchor_ = 0, caret_ = 0;
   std::vector<Step> undo_, redo_;
-  bool runOpen_ = false;  // the newest undo step is a run of typing that ends at runEnd_
+  // The newest undo step may grow: a run of typing that ends at runEnd_ (runEndsWord_: with a
+  // word end), or a run of Backspaces or Deletes whose step changed the text at runEnd_.
+  enum RunKind { kNone, kTyping, kBackspace, kDelete } run_ = kNone;
+  bool runEndsWord_ = false;
   size_t runEnd_ = 0;
 };
 

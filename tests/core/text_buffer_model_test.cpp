@@ -41,7 +41,10 @@ struct Model {
   std::string text;
   size_t anchor = 0, caret = 0;
   std::vector<std::string> undo, redo;
-  bool runOpen = false;
+  // The newest step may grow: a run of typing that ends at runEnd (runEndsWord: with a word
+  // end), or a run of Backspaces or Deletes whose step changed the text at runEnd.
+  enum Run { kNone, kTyping, kBackspace, kDelete } run = kNone;
+  bool runEndsWord = false;
   size_t runEnd = 0;
   size_t limit = 0;
 
@@ -58,6 +61,7 @@ class ModelRun {
   explicit ModelRun(unsigned seed) : rng_(seed), buffer_(0) {
     model_.limit = 120 + rng_() % 200;
     buffer_.SetLimit(model_.limit);
+    buffer_.SetClock([]() -> std::uint64_t { return 0; });  // no pause ends a run
   }
 
   void Step() {
@@ -71,7 +75,7 @@ class ModelRun {
     else if (op < 86) Undo();
     else if (op < 94) Redo();
     else if (op < 95) SetText();
-    else if (op < 97) buffer_.BreakTypingRun(), model_.runOpen = false;
+    else if (op < 97) buffer_.BreakTypingRun(), model_.run = Model::kNone;
     else Select(), ReplaceSelection(UndoMode::kTyping);
     Check();
   }
@@ -112,11 +116,13 @@ class ModelRun {
       if (mode == UndoMode::kForgetAll) {
         model_.undo.clear();
         model_.redo.clear();
-        model_.runOpen = false;
+        model_.run = Model::kNone;
       }
       return;
     }
-    const bool merges = mode == UndoMode::kTyping && model_.runOpen && from == to && from == model_.runEnd;
+    const std::string typed = bytes.substr(0, inserted);
+    const bool merges = mode == UndoMode::kTyping && model_.run == Model::kTyping && from == to &&
+                        from == model_.runEnd && (!model_.runEndsWord || EndsUndoWord(typed.data(), typed.size(), 0));
     if (mode == UndoMode::kForgetAll) {
       model_.undo.clear();
       model_.redo.clear();
@@ -125,8 +131,17 @@ class ModelRun {
     }
     model_.redo.clear();
     model_.text = model_.text.substr(0, from) + bytes.substr(0, inserted) + model_.text.substr(to);
-    model_.runOpen = mode == UndoMode::kTyping;
+    model_.run = mode == UndoMode::kTyping ? Model::kTyping : Model::kNone;
     model_.runEnd = from + inserted;
+    if (!typed.empty()) {
+      size_t last = 0;
+      const std::vector<bool> starts = CharStarts(typed);
+      for (size_t i = 0; i < typed.size(); ++i)
+        if (starts[i]) last = i;
+      model_.runEndsWord = EndsUndoWord(typed.data(), typed.size(), last);
+    } else {
+      model_.runEndsWord = false;
+    }
     model_.anchor = model_.caret = SnapUp(from + inserted);
   }
 
@@ -151,7 +166,7 @@ class ModelRun {
     if (anchor == caret) anchor = caret = SnapDown(caret);
     else if (anchor < caret) anchor = SnapDown(anchor), caret = SnapUp(caret);
     else anchor = SnapUp(anchor), caret = SnapDown(caret);
-    if (anchor != model_.anchor || caret != model_.caret) model_.runOpen = false;
+    if (anchor != model_.anchor || caret != model_.caret) model_.run = Model::kNone;
     model_.anchor = anchor;
     model_.caret = caret;
   }
@@ -167,8 +182,12 @@ class ModelRun {
       to = (t[to] == '\r' && to + 1 < t.size() && t[to + 1] == '\n') ? to + 2 : SnapUp(to + 1);
     }
     if (from == to) return;
-    model_.Record();
-    model_.runOpen = false;
+    const Model::Run run = backward ? Model::kBackspace : Model::kDelete;
+    const bool selected = model_.From() != model_.To();
+    if (selected || model_.run != run || model_.runEnd != (backward ? to : from)) model_.Record();
+    else model_.redo.clear();
+    model_.run = selected ? Model::kNone : run;
+    model_.runEnd = from;
     model_.text = t.substr(0, from) + t.substr(to);
     model_.anchor = model_.caret = SnapDown(from);
   }
@@ -179,7 +198,7 @@ class ModelRun {
     model_.redo.push_back(model_.text);
     model_.text = model_.undo.back();
     model_.undo.pop_back();
-    model_.runOpen = false;
+    model_.run = Model::kNone;
     model_.anchor = buffer_.Anchor();  // checked against the invariants below
     model_.caret = buffer_.Caret();
   }
@@ -190,7 +209,7 @@ class ModelRun {
     model_.undo.push_back(model_.text);
     model_.text = model_.redo.back();
     model_.redo.pop_back();
-    model_.runOpen = false;
+    model_.run = Model::kNone;
     model_.anchor = buffer_.Anchor();
     model_.caret = buffer_.Caret();
   }
@@ -206,7 +225,7 @@ class ModelRun {
     model_.text = kept;
     model_.undo.clear();
     model_.redo.clear();
-    model_.runOpen = false;
+    model_.run = Model::kNone;
     model_.anchor = model_.caret = 0;
   }
 

@@ -1,6 +1,7 @@
 // The text buffer: Shift_JIS boundaries, the line index, selection, changes, the limit, undo.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,75 @@ TEST(TextBufferUndo, TypingRunIsOneStepUntilBroken) {
     EXPECT_EQ(buffer.Text(), "");
     while (buffer.Redo()) {}
     EXPECT_EQ(buffer.Text(), c.text);
+  }
+}
+
+// The clock the typing pause is measured with in these tests.
+std::uint64_t g_now = 0;
+std::uint64_t FakeNow() { return g_now; }
+
+// Plays keys on a buffer as the window does. Every character of keys (UTF-8) is typed as its
+// code page 932 bytes, '\n' as CR LF, except: '<' Backspace, '>' Delete, '^' caret one
+// character left, '~' a pause of 1.5 s, '|' an input-method commit (BreakTypingRun).
+void Play(TextBuffer& buffer, const std::string& keys) {
+  for (size_t i = 0; i < keys.size();) {
+    const unsigned char lead = static_cast<unsigned char>(keys[i]);
+    const size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string key = keys.substr(i, n);
+    i += n;
+    g_now += 100;
+    if (key == "<") buffer.DeleteBackward();
+    else if (key == ">") buffer.DeleteForward();
+    else if (key == "^") buffer.Select(buffer.PrevCharStart(buffer.Caret()), buffer.PrevCharStart(buffer.Caret()));
+    else if (key == "~") g_now += 1500;
+    else if (key == "|") buffer.BreakTypingRun();
+    else buffer.ReplaceSelection(key == "\n" ? "\r\n" : Sjis(key), UndoMode::kTyping);
+  }
+}
+
+// Typing breaks into undo steps word by word: the text after each Ctrl+Z, down to the empty
+// text; Ctrl+Y then brings everything back.
+TEST(TextBufferUndo, TypingBreaksIntoStepsByWords) {
+  using Texts = std::vector<std::string>;
+  const struct {
+    const char* keys;
+    Texts afterEachUndo;  // UTF-8, line ends as CR LF
+  } cases[] = {
+      {"hello world", {"hello ", ""}},
+      {"hello  world  ", {"hello  ", ""}},                      // spaces stay with the word before
+      {"今日は晴れ。明日は雨。", {"今日は晴れ。", ""}},
+      {"はい、そうです！本当？うん", {"はい、そうです！本当？", "はい、そうです！", "はい、", ""}},
+      {"ｱｲ､ｳｴ｡ok!yes?no", {"ｱｲ､ｳｴ｡ok!yes?", "ｱｲ､ｳｴ｡ok!", "ｱｲ､ｳｴ｡", "ｱｲ､", ""}},
+      {"春　夏", {"春　", ""}},                                 // the ideographic space
+      {"a\tb", {"a\t", ""}},
+      {"one\ntwo\n\nthree", {"one\r\ntwo\r\n\r\n", "one\r\n", ""}},
+      {"abc~def", {"abc", ""}},                                 // a pause
+      {"ab~~", {""}},                                           // a pause with nothing after it
+      {"漢字|かな", {"漢字", ""}},                              // an input-method commit
+      {"ab^c", {"ab", ""}},                                     // a caret move
+      {"abc def<<<", {"abc def", "abc ", ""}},                  // a run of Backspaces is one step
+      {"abcd^^^>>", {"abcd", ""}},                              // a run of Deletes is one step
+      {"ab<<cd", {"", "ab", ""}},
+      {"abcd<^<", {"abc", "abcd", ""}},                         // a caret move ends the run
+      {"abcd^^><", {"abd", "abcd", ""}},                        // so does the other key
+      {"漢字<<", {"漢字", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TextBuffer buffer;
+    buffer.SetClock(FakeNow);
+    Play(buffer, c.keys);
+    const std::string typed(buffer.Text());
+    Texts texts;
+    while (buffer.Undo()) {
+      std::string text(buffer.Text());
+      texts.push_back(text);
+    }
+    Texts expected;
+    for (const std::string& t : c.afterEachUndo) expected.push_back(Sjis(t));
+    EXPECT_EQ(expected, texts);
+    while (buffer.Redo()) {}
+    EXPECT_EQ(typed, buffer.Text());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "core/text/text_buffer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -34,9 +35,31 @@ std::string_view Detached(std::string_view bytes, const std::string& text, std::
   return bytes;
 }
 
+std::uint64_t SteadyMilliseconds() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+// The start of the last character of bytes (not empty).
+size_t LastCharStart(std::string_view bytes) {
+  return CharStartAtOrBefore(bytes.data(), bytes.size(), 0, bytes.size() - 1);
+}
+
 }  // namespace
 
-TextBuffer::TextBuffer(size_t limit) : lineStarts_{0} { SetLimit(limit); }
+bool EndsUndoWord(const char* bytes, size_t length, size_t pos) {
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  if (CharLengthAt(bytes, length, pos) == 2) {
+    // 　 、 。 ？ ！
+    return b[pos] == 0x81 && (b[pos + 1] == 0x40 || b[pos + 1] == 0x41 || b[pos + 1] == 0x42 ||
+                              b[pos + 1] == 0x48 || b[pos + 1] == 0x49);
+  }
+  // space, tab, CR, LF, ! ? and the half-width ｡ ､
+  const uint8_t c = b[pos];
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '!' || c == '?' || c == 0xA1 || c == 0xA4;
+}
+
+TextBuffer::TextBuffer(size_t limit) : lineStarts_{0}, clock_(SteadyMilliseconds) { SetLimit(limit); }
 
 size_t TextBuffer::Length() const { return bytes_.size(); }
 
@@ -157,7 +180,7 @@ void TextBuffer::Select(size_t anchor, size_t caret) {
     anchor = SnapUp(anchor);
     caret = SnapDown(caret);
   }
-  if (anchor != anchor_ || caret != caret_) typingRunOpen_ = false;
+  if (anchor != anchor_ || caret != caret_) openRun_ = Run::kNone;
   anchor_ = anchor;
   caret_ = caret;
 }
@@ -188,15 +211,40 @@ std::pair<size_t, size_t> TextBuffer::ForwardDeletion() const {
   return {SelectionStart(), HasSelection() ? SelectionEnd() : NextCharStart(caret_)};
 }
 
-void TextBuffer::DeleteBackward() { DeleteRange(BackwardDeletion()); }
+void TextBuffer::DeleteBackward() { DeleteRange(BackwardDeletion(), Run::kBackspace); }
 
-void TextBuffer::DeleteForward() { DeleteRange(ForwardDeletion()); }
+void TextBuffer::DeleteForward() { DeleteRange(ForwardDeletion(), Run::kDelete); }
 
-void TextBuffer::DeleteRange(std::pair<size_t, size_t> range) {
+void TextBuffer::DeleteRange(std::pair<size_t, size_t> range, Run run) {
   const auto [from, to] = range;
   if (from == to) return;
-  ReplaceRange(from, to, {}, UndoMode::kNewStep);
+  const bool selected = HasSelection();
+  const bool joins = !selected && openRun_ == run && !undo_.empty() && undo_.back().inserted.empty() &&
+                     (run == Run::kBackspace ? to == undo_.back().offset : from == undo_.back().offset);
+  if (!joins) {
+    ReplaceRange(from, to, {}, UndoMode::kNewStep);
+  } else {
+    Change& step = undo_.back();
+    Grow(step.removed, step.removed.size() + (to - from));
+    redo_.clear();
+    if (run == Run::kBackspace) {
+      step.removed.insert(0, bytes_, from, to - from);  // within the room reserved above
+      step.offset = from;
+      Erase(from, to - from, nullptr);
+    } else {
+      Erase(from, to - from, &step);
+    }
+  }
+  openRun_ = selected ? Run::kNone : run;
   anchor_ = caret_ = SnapDown(from);
+}
+
+bool TextBuffer::ExtendsTypingRun(size_t from, std::string_view bytes) const {
+  if (openRun_ != Run::kTyping || undo_.empty() || undo_.back().offset + undo_.back().inserted.size() != from)
+    return false;
+  if (clock_() - lastTypedAt_ >= kTypingPauseMs) return false;
+  // A word and the spaces or punctuation after it are one step; the next word starts another.
+  return !runEndsWord_ || EndsUndoWord(bytes.data(), bytes.size(), 0);
 }
 
 void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode) {
@@ -205,8 +253,7 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
   Change* record = nullptr;
   if (mode != UndoMode::kForgetAll) {
-    const bool extendsRun = mode == UndoMode::kTyping && typingRunOpen_ && from == to && !undo_.empty() &&
-                            undo_.back().offset + undo_.back().inserted.size() == from;
+    const bool extendsRun = mode == UndoMode::kTyping && from == to && ExtendsTypingRun(from, bytes);
     if (!extendsRun) undo_.push_back(Change{from, {}, {}});
     try {
       Grow(undo_.back().removed, undo_.back().removed.size() + (to - from));
@@ -218,7 +265,11 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
     record = &undo_.back();
   }
   redo_.clear();
-  typingRunOpen_ = mode == UndoMode::kTyping;
+  openRun_ = mode == UndoMode::kTyping ? Run::kTyping : Run::kNone;
+  if (mode == UndoMode::kTyping) {
+    runEndsWord_ = !bytes.empty() && EndsUndoWord(bytes.data(), bytes.size(), LastCharStart(bytes));
+    lastTypedAt_ = clock_();
+  }
   Erase(from, to - from, record);
   Insert(from, bytes, record);
   if (mode == UndoMode::kForgetAll) ClearHistory();
@@ -264,7 +315,7 @@ bool TextBuffer::MoveStep(std::vector<Change>& from, std::vector<Change>& to, bo
   Erase(step.offset, gone.size(), nullptr);
   Insert(step.offset, back, nullptr);
   Select(step.offset, step.offset + back.size());
-  typingRunOpen_ = false;
+  openRun_ = Run::kNone;
   to.push_back(std::move(step));
   from.pop_back();
   return true;
@@ -273,9 +324,9 @@ bool TextBuffer::MoveStep(std::vector<Change>& from, std::vector<Change>& to, bo
 void TextBuffer::ClearHistory() {
   undo_.clear();
   redo_.clear();
-  typingRunOpen_ = false;
+  openRun_ = Run::kNone;
 }
 
-void TextBuffer::BreakTypingRun() { typingRunOpen_ = false; }
+void TextBuffer::BreakTypingRun() { openRun_ = Run::kNone; }
 
 }  // namespace wrenna::text

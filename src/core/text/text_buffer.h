@@ -7,6 +7,7 @@
 // one line. Offsets are byte offsets; the selection's ends always lie on character starts
 // (see sjis.h).
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,9 +25,19 @@ struct Change {
 // How a change joins the history.
 enum class UndoMode {
   kNewStep,      // a step of its own
-  kTyping,       // typed characters: a run of typing merges into one step
+  kTyping,       // typed characters: a run of typing merges into one step, word by word (below)
   kForgetAll,    // not undoable: the change is made and the whole history is cleared
 };
+
+// How long a pause in typing ends the run, in milliseconds.
+inline constexpr std::uint64_t kTypingPauseMs = 1000;
+
+// A clock in milliseconds for the typing pause; any start will do.
+using MillisecondClock = std::uint64_t (*)();
+
+// Whether the character at pos (< length) ends a word for undo: a space, a tab, the ideographic
+// space, CR, LF, and 、。！？ in their full- and half-width forms.
+bool EndsUndoWord(const char* bytes, size_t length, size_t pos);
 
 class TextBuffer {
  public:
@@ -88,7 +99,9 @@ class TextBuffer {
   // character before / after the caret (empty at the start / end of the text).
   std::pair<size_t, size_t> BackwardDeletion() const;
   std::pair<size_t, size_t> ForwardDeletion() const;
-  // Deletes the selection, or with none the character before / after the caret.
+  // Deletes the selection, or with none the character before / after the caret. A run of
+  // Backspaces (or of Deletes) with nothing selected, each where the last one left the caret,
+  // is one undo step.
   void DeleteBackward();
   void DeleteForward();
 
@@ -100,8 +113,14 @@ class TextBuffer {
   bool Undo();
   bool Redo();
   void ClearHistory();
-  // Ends a run of typing, so that the next typed character starts a new step.
+  // Ends a run of typing (or of Backspaces or Deletes), so that the next typed character starts
+  // a new step. A run also ends by itself: at a selection change or caret move, when a
+  // character that is not a word end follows one that is (so each word, with the spaces or
+  // punctuation after it, is a step), and after a pause of kTypingPauseMs.
   void BreakTypingRun();
+  // The clock the typing pause is measured with (the system's steady clock unless a test
+  // gives another).
+  void SetClock(MillisecondClock clock) { clock_ = clock; }
 
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
@@ -116,10 +135,16 @@ class TextBuffer {
   void Insert(size_t offset, std::string_view bytes, Change* record);
   void Erase(size_t offset, size_t count, Change* record);
 
+  // The kind of run the newest undo step is, while it may still grow.
+  enum class Run { kNone, kTyping, kBackspace, kDelete };
+
   // Replaces [from, to) with bytes as one change joining the history as mode says.
   void ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode);
-  // Deletes range as a step of its own (nothing when it is empty); the caret ends at its start.
-  void DeleteRange(std::pair<size_t, size_t> range);
+  // Whether typed bytes at from (nothing selected) go on the open run of typing.
+  bool ExtendsTypingRun(size_t from, std::string_view bytes) const;
+  // Deletes range (nothing when it is empty), joining an open run of the same kind when it
+  // touches the run's end and nothing was selected; the caret ends at its start.
+  void DeleteRange(std::pair<size_t, size_t> range, Run run);
   // Whether offset p (1 <= p <= Length()) starts a line, judged from the bytes around it.
   bool StartsLineAt(size_t p) const;
   // Brings the line index up to date after a change: the entries at old offsets [lo, oldHigh]
@@ -136,7 +161,10 @@ class TextBuffer {
   size_t limit_;                    // 1 <= limit_ <= kLargestLimit
   size_t anchor_ = 0, caret_ = 0;   // on character starts, <= bytes_.size()
   std::vector<Change> undo_, redo_;
-  bool typingRunOpen_ = false;      // the last undo step is a run of typing that may grow
+  Run openRun_ = Run::kNone;        // the newest undo step is a run of this kind that may grow
+  bool runEndsWord_ = false;        // an open typing run's last character ends a word
+  std::uint64_t lastTypedAt_ = 0;   // clock_ at the last typed character of the open run
+  MillisecondClock clock_;          // never null
   bool modified_ = false;
   unsigned long long revision_ = 0;
 };
