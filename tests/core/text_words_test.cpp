@@ -53,7 +53,7 @@ TEST(TextWords, CtrlRightMovesToTheNextWordStart) {
       {"abc|", "abc|"},
       {"|abc,def", "abc|,def"},
       {"|a_1\tb", "a_1\t|b"},
-      {"|日本語のテキスト", "日本語|のテキスト"},
+      {"|日本語のテキスト", "日本語の|テキスト"},  // kanji and the hiragana after them are one word
       {"日本語|のテキスト", "日本語の|テキスト"},
       {"日本語の|テキスト", "日本語のテキスト|"},
       {"|コーヒーを飲む", "コーヒー|を飲む"},
@@ -62,7 +62,9 @@ TEST(TextWords, CtrlRightMovesToTheNextWordStart) {
       {"|「引用」", "「|引用」"},
       {"|全角　空白", "全角　|空白"},
       {"|ＡＢＣ漢字", "ＡＢＣ|漢字"},
-      {"|人々は", "人々|は"},
+      {"|人々は", "人々は|"},
+      {"|静かだった。", "静かだった|。"},
+      {"|ひらがな漢字", "ひらがな|漢字"},
   };
   for (const MoveCase& c : cases) {
     const Marked from = Mark(c.from), to = Mark(c.to);
@@ -81,7 +83,8 @@ TEST(TextWords, CtrlLeftMovesToTheWordStartBefore) {
       {"a\n|b", "a|\nb"},
       {"|abc", "|abc"},
       {"abc.|", "abc|."},
-      {"日本語の|テキスト", "日本語|のテキスト"},
+      {"日本語の|テキスト", "|日本語のテキスト"},
+      {"テキストの日本語|", "テキストの|日本語"},
       {"コーヒー|", "|コーヒー"},
       {"漢字　かな|", "漢字　|かな"},
   };
@@ -98,7 +101,14 @@ TEST(TextWords, DoubleClickSelectsTheRunOfOneClass) {
       {"abc| def", "abc[ ]def"},
       {"abc|\r\nx", "[abc]\r\nx"},
       {"x\r\n|\r\nabc", "x\r\n[]\r\nabc"},
-      {"漢字|かな", "漢字[かな]"},
+      {"漢字|かな", "[漢字かな]"},
+      {"静|かだった。", "[静かだった]。"},
+      {"静かだ|った。", "[静かだった]。"},
+      {"かな漢字か|な漢字", "かな[漢字かな]漢字"},
+      {"かな漢字かな|漢字", "かな漢字かな[漢字]"},
+      {"ひら|がな漢字", "[ひらがな]漢字"},
+      {"漢字カタ|カナ", "漢字[カタカナ]"},
+      {"one two|s three", "one [twos] three"},
       {"コー|ヒーを", "[コーヒー]を"},
       {"ab|", "[ab]"},
       {"|", "[]"},

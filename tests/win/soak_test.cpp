@@ -128,7 +128,6 @@ class Soak {
   }
   std::string TypeLineEnd() {
     Send(WM_CHAR, '\r');
-    model_.BreakTypingRun();  // Enter starts a new undo step
     ModelInsert("\r\n", wrenna::text::UndoMode::kTyping);
     return "typing Enter";
   }

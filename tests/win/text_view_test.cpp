@@ -52,7 +52,7 @@ class TextViewTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    SetModifiers(false, false);
+    SetModifierKeys(false, false);
     DestroyWindow(parent_);
     HINSTANCE instance = GetModuleHandleA(nullptr);
     UnregisterClassA(kParentClass, instance);
@@ -70,18 +70,10 @@ class TextViewTest : public ::testing::Test {
   void Type(const std::string& bytes) {
     for (char c : bytes) Send(WM_CHAR, static_cast<unsigned char>(c));
   }
-  // Sets the key state the component reads for Ctrl and Shift.
-  static void SetModifiers(bool control, bool shift) {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = control ? 0x80 : 0;
-    keys[VK_SHIFT] = shift ? 0x80 : 0;
-    SetKeyboardState(keys);
-  }
   void Key(int key, bool control = false, bool shift = false) {
-    SetModifiers(control, shift);
+    SetModifierKeys(control, shift);
     Send(WM_KEYDOWN, key);
-    SetModifiers(false, false);
+    SetModifierKeys(false, false);
   }
   void Select(int start, int end) { Send(EM_SETSEL, start, end); }
   std::pair<DWORD, DWORD> Selection() {
@@ -270,16 +262,22 @@ TEST_F(TextViewTest, UndoesAndRedoesThroughMessagesAndKeys) {
   Send(EM_SETMODIFY, FALSE);
   EXPECT_FALSE(Send(EM_GETMODIFY));
 
-  // Enter starts a new step: undo takes back the line typed last, not the whole page.
+  // Typing goes back word by word: a line end, a space or 。 ends a step; a run of Backspaces
+  // is one step, and so is Ctrl+Backspace.
   Set("");
   Type("one");
   Chars({'\r'});
-  Type("two");
-  EXPECT_EQ("one\r\ntwo", Text());
-  Send(WM_UNDO);
-  EXPECT_EQ("one", Text());
-  Send(WM_UNDO);
-  EXPECT_EQ("", Text());
+  Type("two three" + Sjis("。") + "four");
+  Chars({'\b', '\b'});
+  Chars({0x7F});  // Ctrl+Backspace: what is left of "four"
+  EXPECT_EQ("one\r\ntwo three" + Sjis("。"), Text());
+  const std::string afterEachUndo[] = {
+      "one\r\ntwo three" + Sjis("。") + "fo", "one\r\ntwo three" + Sjis("。") + "four", "one\r\ntwo three" + Sjis("。"),
+      "one\r\ntwo ", "one\r\n", ""};
+  for (const std::string& text : afterEachUndo) {
+    Chars({0x1A});
+    EXPECT_EQ(text, Text());
+  }
 }
 
 TEST_F(TextViewTest, TypesTwoByteCharactersWhole) {
@@ -394,10 +392,10 @@ TEST_F(TextViewTest, SelectsWithTheMouse) {
   Send(WM_LBUTTONUP, 0, pointOf(8));
   EXPECT_EQ(std::make_pair(DWORD{2}, DWORD{8}), Selection());
 
-  SetModifiers(false, true);
+  SetModifierKeys(false, true);
   Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, pointOf(14));
   Send(WM_LBUTTONUP, 0, pointOf(14));
-  SetModifiers(false, false);
+  SetModifierKeys(false, false);
   EXPECT_EQ(std::make_pair(DWORD{2}, DWORD{14}), Selection());
 
   const std::pair<int, std::pair<DWORD, DWORD>> words[] = {{7, {6, 10}}, {14, {12, 20}}, {22, {20, 28}}};
@@ -470,6 +468,150 @@ TEST_F(TextViewTest, CutThatCannotReachTheClipboardDeletesNothing) {
   for (HANDLE h : {holder, opened, release}) CloseHandle(h);
   Send(WM_CUT);
   EXPECT_EQ("", Text());
+}
+
+// The platform control's editing keys: Shift+Delete cuts, Ctrl+Insert copies, Shift+Insert
+// pastes, Ctrl+Backspace deletes the word before the caret (or the selection).
+TEST_F(TextViewTest, EditingKeysOfThePlatformControl) {
+  Set("alpha beta gamma");
+  Select(6, 10);
+  Key(VK_INSERT, true, false);  // Ctrl+Insert
+  EXPECT_EQ("beta", ClipboardText(edit_));
+  EXPECT_EQ("alpha beta gamma", Text());
+  Select(0, 6);
+  Key(VK_DELETE, false, true);  // Shift+Delete
+  EXPECT_EQ("alpha ", ClipboardText(edit_));
+  EXPECT_EQ("beta gamma", Text());
+  Select(10, 10);
+  Key(VK_INSERT, false, true);  // Shift+Insert
+  EXPECT_EQ("beta gammaalpha ", Text());
+
+  const std::string japanese = Sjis("静かだった。夜");
+  const struct {
+    std::string text;
+    int caret;
+    std::string after;
+  } words[] = {
+      {"alpha beta", 10, "alpha "},
+      {"alpha beta  ", 12, "alpha "},  // the word and the spaces after it
+      {"alpha beta", 8, "alpha ta"},
+      {"ab\r\ncd", 4, "abcd"},        // at a line start: the line end before it
+      {japanese, static_cast<int>(japanese.size()), Sjis("静かだった。")},
+      {Sjis("静かだった"), 10, ""},      // kanji with the hiragana after them are one word
+  };
+  for (const auto& w : words) {
+    Set(w.text);
+    Select(w.caret, w.caret);
+    Chars({0x7F});
+    EXPECT_EQ(w.after, Text()) << w.text;
+  }
+  Set("keep the rest");
+  Select(5, 9);
+  Chars({0x7F});
+  EXPECT_EQ("keep rest", Text());
+  Chars({0x1A});
+  EXPECT_EQ("keep the rest", Text());
+}
+
+// Double-click selects a word: kanji with the hiragana after them, a run of katakana, a Latin word.
+TEST_F(TextViewTest, DoubleClickSelectsJapaneseWords) {
+  const std::string text = Sjis("彼は静かだったカタカナ") + " words.";
+  Set(text);
+  const auto pointOf = [&](size_t offset) { return static_cast<LPARAM>(Send(EM_POSFROMCHAR, offset)); };
+  const size_t shizuka = Sjis("彼は").size(), katakana = Sjis("彼は静かだった").size();
+  const struct {
+    size_t at;
+    size_t start, end;
+  } cases[] = {
+      {shizuka, shizuka, katakana},          // on 静
+      {shizuka + 6, shizuka, katakana},      // on だ
+      {katakana + 2, katakana, katakana + 8},
+      {katakana + 10, katakana + 9, katakana + 14},
+  };
+  for (const auto& c : cases) {
+    Send(WM_LBUTTONDBLCLK, MK_LBUTTON, pointOf(c.at));
+    Send(WM_LBUTTONUP, 0, pointOf(c.at));
+    EXPECT_EQ(std::make_pair(static_cast<DWORD>(c.start), static_cast<DWORD>(c.end)), Selection()) << c.at;
+  }
+}
+
+// What the right-click menu showed: each item's text and whether it was greyed.
+struct MenuSeen {
+  std::vector<std::string> items;  // "text" or "text (grey)"; "-" for a separator
+};
+
+// Right-clicks the control at the character offset (or from the keyboard with -1) and, once
+// the menu is up, reads it into seen and presses key there (0: closes the menu with Escape).
+void RightClick(HWND edit, long long offset, char key, MenuSeen* seen) {
+  LPARAM where = static_cast<LPARAM>(static_cast<DWORD>(-1));
+  if (offset >= 0) {
+    const LRESULT client = SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(offset), 0);
+    POINT p{static_cast<short>(LOWORD(client)) + 1, static_cast<short>(HIWORD(client)) + 2};
+    ClientToScreen(edit, &p);
+    where = MAKELPARAM(p.x, p.y);
+  }
+  AfterDelay(50, [edit, key, seen] {
+    HWND popup = FindWindowA("#32768", nullptr);
+    HMENU menu = popup ? reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)) : nullptr;
+    seen->items.clear();
+    for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+      const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+      seen->items.push_back(state & MF_SEPARATOR ? "-" : std::string(text) + (state & MF_GRAYED ? " (grey)" : ""));
+    }
+    if (key != 0) PostMessageA(popup ? popup : edit, WM_CHAR, static_cast<unsigned char>(key), 0);
+    else PostMessageA(popup ? popup : edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  SendMessageA(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), where);
+}
+
+// The right-click menu: the platform's items with their keys, greyed when they cannot act, the
+// caret first moved to a click outside the selection, each item doing its work.
+TEST_F(TextViewTest, RightClickMenuOffersWhatCanBeDone) {
+  const std::vector<std::string> names = {Sjis("元に戻す(&U)"), "-", Sjis("切り取り(&T)"), Sjis("コピー(&C)"),
+                                          Sjis("貼り付け(&P)"), Sjis("削除(&D)"), "-", Sjis("すべて選択(&A)")};
+  const auto expect = [&](std::initializer_list<bool> enabled) {
+    std::vector<std::string> items;
+    auto on = enabled.begin();
+    for (const std::string& name : names) items.push_back(name == "-" ? name : name + (*on++ ? "" : " (grey)"));
+    return items;
+  };
+  MenuSeen seen;
+  // Nothing typed, nothing selected, nothing on the clipboard: only Select All can act.
+  OpenClipboard(edit_);
+  EmptyClipboard();
+  CloseClipboard();
+  Set("one two three");
+  Select(4, 7);
+  RightClick(edit_, 9, 0, &seen);  // outside the selection: the caret moves to the click first
+  EXPECT_EQ(expect({false, false, false, false, false, true}), seen.items);
+  EXPECT_EQ(std::make_pair(DWORD{9}, DWORD{9}), Selection());
+
+  Select(4, 7);
+  RightClick(edit_, 5, 'c', &seen);  // inside it: the selection stays, and Copy copies it
+  EXPECT_EQ(expect({false, true, true, false, true, true}), seen.items);
+  EXPECT_EQ("two", ClipboardText(edit_));
+  RightClick(edit_, 5, 'd', &seen);  // Delete
+  EXPECT_EQ("one  three", Text());
+  RightClick(edit_, -1, 'p', &seen);  // from the keyboard, at the caret: Paste
+  EXPECT_EQ(expect({true, false, false, true, false, true}), seen.items);
+  EXPECT_EQ("one two three", Text());
+  RightClick(edit_, -1, 'u', &seen);  // Undo
+  EXPECT_EQ("one  three", Text());
+  RightClick(edit_, 0, 'a', &seen);  // Select All
+  EXPECT_EQ(std::make_pair(DWORD{0}, DWORD{10}), Selection());
+  RightClick(edit_, 3, 't', &seen);  // all selected: Select All is grey; Cut
+  EXPECT_EQ(expect({true, true, true, true, true, false}), seen.items);
+  EXPECT_EQ("", Text());
+  EXPECT_EQ("one  three", ClipboardText(edit_));
+
+  Set("read only");
+  Send(EM_SETREADONLY, TRUE);
+  Select(0, 4);
+  RightClick(edit_, 2, 0, &seen);
+  EXPECT_EQ(expect({false, false, true, false, false, true}), seen.items);
+  Send(EM_SETREADONLY, FALSE);
 }
 
 TEST_F(TextViewTest, SetRedrawFalseHoldsPaintingAndScrollBarsUntilTrue) {

@@ -37,9 +37,15 @@ CharClass ClassOfByte(uint8_t b) {
 bool IsKana(CharClass c) { return c == CharClass::kHiragana || c == CharClass::kKatakana; }
 
 // Whether a character of class next continues a run of class run; a run that so far holds
-// only kana marks takes the class of the first kana that joins it.
+// only kana marks takes the class of the first kana that joins it. Hiragana after kanji (the
+// kana that ends a word written in kanji, as in 静かだった) joins the kanji's run, which then
+// goes on as hiragana.
 bool JoinRun(CharClass& run, CharClass next) {
   if (next == run) return true;
+  if (run == CharClass::kKanji && next == CharClass::kHiragana) {
+    run = next;
+    return true;
+  }
   if (next == CharClass::kKanaMark && IsKana(run)) return true;
   if (run == CharClass::kKanaMark && IsKana(next)) {
     run = next;

@@ -3,7 +3,7 @@
 //
 // A word is a run of characters of one class; spaces, tabs and the ideographic space separate
 // words, and line ends are boundaries of their own. The kana marks (ー ゛ ゜) join a run of
-// either kana.
+// either kana, and the hiragana after a run of kanji belong to its word (静かだった is one).
 #include <cstddef>
 #include <utility>
 

@@ -91,7 +91,18 @@ void OnKeyDown(TextView& view, int key) {
   else if (key == VK_INSERT && shift) Paste(view);
 }
 
-// Inserts typed bytes (one character), a run of typing being one undo step.
+// Ctrl+Backspace: deletes the selection, or with none the word before the caret (at a line
+// start, the line end before it).
+void DeleteWordBackward(TextView& view) {
+  if (ReadOnly(view)) return;
+  if (!view.buffer.HasSelection()) {
+    const size_t caret = view.buffer.Caret();
+    Select(view, text::WordStartBefore(view.buffer, caret), caret);
+  }
+  DeleteBackward(view);
+}
+
+// Inserts typed bytes (one character); the buffer groups a run of typing into undo steps.
 void Type(TextView& view, std::string_view bytes) {
   if (ReadOnly(view)) return;
   ReplaceSelection(view, bytes, text::UndoMode::kTyping);
@@ -116,9 +127,9 @@ void OnChar(TextView& view, uint8_t byte) {
     case 0x19: if (!ReadOnly(view)) Redo(view); return;          // Ctrl+Y
     case 0x1A: if (!ReadOnly(view)) Undo(view); return;          // Ctrl+Z
     case '\b': if (!ReadOnly(view)) DeleteBackward(view); return;
-    case '\r':  // a new line starts a new undo step
+    case 0x7F: DeleteWordBackward(view); return;                 // Ctrl+Backspace
+    case '\r':
       if ((view.style & ES_MULTILINE) == 0) return;
-      view.buffer.BreakTypingRun();
       Type(view, "\r\n");
       return;
     case '\t': Type(view, "\t"); return;
@@ -224,6 +235,7 @@ bool HandleInputMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDBLCLK: OnButtonDown(view, x, y, false, true); return true;
     case WM_MOUSEMOVE: OnDrag(view, x, y); return true;
     case WM_LBUTTONUP: EndDrag(view); return true;
+    case WM_CONTEXTMENU: return ShowContextMenu(view, lParam);
     case WM_CAPTURECHANGED:
       if (reinterpret_cast<HWND>(lParam) != view.window) EndDrag(view);
       return true;

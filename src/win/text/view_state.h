@@ -180,6 +180,11 @@ void ClearSelection(TextView& view);
 // *atRowEnd (if given) tells whether it is the end of a wrapped row.
 size_t OffsetAtPoint(TextView& view, int x, int y, bool* atRowEnd = nullptr);
 
+// --- text_menu.cpp ---------------------------------------------------------------------------
+// WM_CONTEXTMENU (lParam: the screen point, -1 from the keyboard): the right-click menu, the
+// caret first moved to a click outside the selection. False for a point outside the text area.
+bool ShowContextMenu(TextView& view, LPARAM lParam);
+
 // --- message groups (each returns true and sets *result when it handled the message) --------
 bool HandleContentMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleInputMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -232,3 +232,11 @@ std::string ClipboardText(HWND owner) {
   CloseClipboard();
   return bytes;
 }
+
+void SetModifierKeys(bool control, bool shift) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = control ? 0x80 : 0;
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+}

@@ -83,5 +83,8 @@ std::string WindowText(HWND window);
 // opened for owner.
 std::string ClipboardText(HWND owner = nullptr);
 
+// Sets the key state that GetKeyState reads for Ctrl and Shift on this thread.
+void SetModifierKeys(bool control, bool shift);
+
 // UTF-8 text as code page 932 bytes, for readable expectations.
 std::string Sjis(const char* utf8);
