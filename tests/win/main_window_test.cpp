@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, OtherEditNotificationsAndUnknownCommandsDoNothing) {
   for (WORD code : {EN_CHANGE, EN_UPDATE, EN_MAXTEXT, EN_SETFOCUS, EN_KILLFOCUS, EN_VSCROLL})
     SendMessageA(g_mainWindow, WM_COMMAND, MAKEWPARAM(kMainEditId, code), reinterpret_cast<LPARAM>(g_mainEdit));
   Command(999);
-  Command(MAKEWPARAM(kCmdSelectAll, 1));  // a notification code in the high word matches no row
+  Command(MAKEWPARAM(kCmdSelectAll, EN_CHANGE));  // a notification code in the high word matches no row
   DWORD start = 7, end = 7;
   SendMessageA(g_mainEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, end);

@@ -12,6 +12,7 @@ HWND g_mainWindow = nullptr;
 HWND g_mainEdit = nullptr;
 char g_startDirectory[kPathSize] = {};
 UINT g_findReplaceMessage = 0;
+HACCEL g_menuAccelerators = nullptr;
 
 int StartApplication(HINSTANCE instance) {
   GetCurrentDirectoryA(kPathSize, g_startDirectory);
@@ -27,6 +28,7 @@ int StartApplication(HINSTANCE instance) {
                                  wrenna::texts::kProgramName, WS_OVERLAPPEDWINDOW, cx / 4, cy / 4,
                                  cx / 2, cy / 2 - 9, nullptr, nullptr, instance, nullptr);
   if (g_mainWindow == nullptr) return 0;
+  g_menuAccelerators = LoadAcceleratorsA(instance, wrenna::texts::kProgramName);
   ShowWindow(g_mainWindow, SW_SHOWNORMAL);
   UpdateWindow(g_mainWindow);
 
@@ -56,7 +58,21 @@ int RunMessageLoop() {
   return static_cast<int>(msg.wParam);
 }
 
+namespace {
+
+// Runs the menu command whose key msg is, when it was pressed in the main window or the Find
+// or Replace dialog (not in the counter's windows, whose keys are their own).
+bool TranslateMenuKey(MSG* msg) {
+  if (g_menuAccelerators == nullptr || msg->hwnd == nullptr) return false;
+  HWND top = GetAncestor(msg->hwnd, GA_ROOT);
+  if (top != g_mainWindow && (top == nullptr || top != g_findDialog)) return false;
+  return TranslateAcceleratorA(g_mainWindow, g_menuAccelerators, msg) != 0;
+}
+
+}  // namespace
+
 void DeliverLoopMessage(MSG* msg) {
+  if (TranslateMenuKey(msg)) return;
   if (g_findDialog != nullptr && IsDialogMessageA(g_findDialog, msg)) return;
   TranslateMessage(msg);
   DispatchMessageA(msg);

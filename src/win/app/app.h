@@ -11,6 +11,7 @@ extern HWND g_mainWindow;                       // the one "Wrenna" window; none
 extern HWND g_mainEdit;                         // the main edit control, child id 1
 extern char g_startDirectory[kPathSize];        // current directory at launch; never changed
 extern UINT g_findReplaceMessage;               // "commdlg_FindReplace", registered at creation
+extern HACCEL g_menuAccelerators;               // the keys of the menu commands; none until loaded
 
 // Start-up up to the message loop: start directory, classes, main window shown.
 // Returns 1 when the loop may run, 0 when a registration or the creation failed.
@@ -22,6 +23,7 @@ ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* nam
 
 // Runs the one message loop until the quit message; returns its parameter.
 int RunMessageLoop();
-// One message of the loop: offered to the open Find or Replace dialog first (its keyboard
-// handling), otherwise translated and dispatched.
+// One message of the loop: a key of a menu command, pressed in the main window or the Find or
+// Replace dialog, runs the command; other messages are offered to the open Find or Replace
+// dialog (its keyboard handling), then translated and dispatched.
 void DeliverLoopMessage(MSG* msg);

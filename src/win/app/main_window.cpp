@@ -89,7 +89,9 @@ void OnCommand(WPARAM wParam) {
                 MB_ICONERROR);
     return;
   }
-  RunCommand(static_cast<int>(wParam));
+  // A menu command comes with 0 in the high word, a key of the accelerator table with 1;
+  // notifications carry their code there and match no command.
+  RunCommand(HIWORD(wParam) == 1 ? LOWORD(wParam) : static_cast<int>(wParam));
 }
 
 // Closing: the edit font goes first, then the main window (with everything it owns), then the
