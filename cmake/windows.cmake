@@ -13,7 +13,7 @@ target_compile_options(wrenna_core PRIVATE ${WRENNA_WARNINGS})
 # Everything of the program but its entry point, so that the window tests run the real code.
 file(GLOB WRENNA_WIN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/win/*/*.cpp)
 list(REMOVE_ITEM WRENNA_WIN_SOURCES ${PROJECT_SOURCE_DIR}/src/win/app/winmain.cpp)
-add_library(wrenna_win STATIC ${WRENNA_WIN_SOURCES})
+add_library(wrenna_win STATIC ${WRENNA_WIN_SOURCES} ${WRENNA_SAVE_SOURCES})
 target_link_libraries(wrenna_win PUBLIC wrenna_core ${WRENNA_WIN_LIBS})
 # The resource header is shared by the .rc file and the code.
 target_include_directories(wrenna_win PUBLIC ${PROJECT_SOURCE_DIR}/res)
@@ -24,7 +24,7 @@ set(WRENNA_RESOURCES ${PROJECT_SOURCE_DIR}/res/wrenna.rc)
 add_executable(wrenna WIN32 ${PROJECT_SOURCE_DIR}/src/win/app/winmain.cpp ${WRENNA_RESOURCES})
 target_link_libraries(wrenna PRIVATE wrenna_win)
 
-add_executable(wrenna-cli ${WRENNA_CLI_SOURCES})
+add_executable(wrenna-cli ${WRENNA_CLI_SOURCES} ${WRENNA_SAVE_SOURCES})
 target_link_libraries(wrenna-cli PRIVATE wrenna_core)
 target_compile_options(wrenna-cli PRIVATE ${WRENNA_WARNINGS})
 

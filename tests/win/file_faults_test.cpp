@@ -1,5 +1,5 @@
-// Load and save under faults: a file held open by another handle, a full disk, a read-only
-// folder, paths of 259 bytes, names whose second bytes are 0x5C, and a file that a program
+// Load and save under faults: a file held open by another handle, a full disk (also one that
+// fills while the old file is replaced), a read-only folder, paths of 259 bytes, names whose second bytes are 0x5C, and a file that a program
 // outside the platform's sharing rules shrinks and regrows while it is loaded. Each fault gives
 // its box and loses nothing: the old file stays whole, a failed load leaves the document as it was.
 //
@@ -141,7 +141,13 @@ TEST_F(FileFaultsTest, FullDiskKeepsTheOldFileAndLeavesNoFileBehind) {
   const std::string base = WindowsPath(disk.unixPath()) + "\\";
   const std::string longFolder = base + std::string(249 - base.size(), 'd');
   ASSERT_TRUE(CreateDirectoryA(longFolder.c_str(), nullptr));
-  const std::string freshInLongFolder = longFolder + "\\n.txt";
+  const std::string freshInLongFolder = longFolder + "\\n.txt", oldInLongFolder = longFolder + "\\o.txt";
+  // Its temporary files go to the temporary folder, which is not full: the save fails later, on
+  // the target's own disk.
+  WriteFileBytes(oldInLongFolder, "old text");
+  char temporaryFolder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temporaryFolder);
+  const std::vector<std::string> temporaryNames = FolderNames(temporaryFolder);
   // Fill the disk to the last byte.
   HANDLE fill = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, fill);
@@ -158,13 +164,29 @@ TEST_F(FileFaultsTest, FullDiskKeepsTheOldFileAndLeavesNoFileBehind) {
   ExpectFailedSave(old);
   ExpectFailedSave(fresh);
   ExpectFailedSave(freshInLongFolder);
+  ExpectFailedSave(oldInLongFolder);
   EXPECT_EQ("old text", ReadFileBytes(old));
-  EXPECT_TRUE(FolderNames(longFolder).empty());
+  EXPECT_EQ(std::vector<std::string>{"o.txt"}, FolderNames(longFolder));
+  EXPECT_EQ(temporaryNames, FolderNames(temporaryFolder));
   EXPECT_EQ(names, FolderNames(WindowsPath(disk.unixPath())));
 
   // With room again, the same save goes through.
   DeleteFileA(filler.c_str());
   ExpectRoundTrip(old, Document(20000));
+}
+
+TEST_F(FileFaultsTest, DiskFillingWhileTheOldFileIsReplacedKeepsItWhole) {
+  // 64 KiB: room for the old file and the new text's temporary copy, not for the new text twice.
+  SmallMount disk("64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (mounting needs root): full disk not tested";
+  const std::string path = disk.File("old.txt"), old = Document(4096);
+  WriteFileBytes(path, old);
+  SetDocumentText(Document(40000));
+  ExpectFailedSave(path);
+  EXPECT_EQ(old, ReadFileBytes(path));
+  EXPECT_EQ(std::vector<std::string>{"old.txt"}, FolderNames(WindowsPath(disk.unixPath())));
+  // A shorter text needs no room beyond the temporary copy.
+  ExpectRoundTrip(path, Document(20000));
 }
 
 TEST_F(FileFaultsTest, ReadOnlyFolderRefusesSavesAndStillLoads) {

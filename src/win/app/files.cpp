@@ -7,6 +7,7 @@
 #include "core/app/texts.h"
 #include "win/app/app.h"
 #include "win/app/open_dialog.h"
+#include "save/safe_save.h"
 
 char g_fileTitle[kFileTitleSize] = {};
 char g_currentFilePath[kPathSize] = {};
@@ -45,66 +46,6 @@ void RecordCurrentDirectory(char (&directory)[kPathSize]) {
 // Puts back a directory recorded by RecordCurrentDirectory (nothing when it was not recorded).
 void RestoreCurrentDirectory(const char* directory) {
   if (directory[0] != '\0') SetCurrentDirectoryA(directory);
-}
-
-// Writes all length bytes to an open file and flushes them; true only when every byte went out.
-bool WriteWhole(HANDLE file, const char* bytes, DWORD length) {
-  DWORD written = 0;
-  return WriteFile(file, bytes, length, &written, nullptr) && written == length && FlushFileBuffers(file);
-}
-
-// Creates an empty, uniquely named file in the folder of path; its name goes to temporary
-// (MAX_PATH bytes). False when the folder takes no new file or its name is too long.
-bool CreateTemporaryBeside(const char* path, char* temporary) {
-  char folder[kPathSize] = ".";
-  const std::size_t prefix = wrenna::FolderPrefixLength(path);
-  // The platform takes folders of at most MAX_PATH - 14 characters; Wine takes longer ones but
-  // creates the file under a cut name that it does not give back, which would stay behind.
-  if (prefix > MAX_PATH - 14) return false;
-  if (prefix > 0) lstrcpynA(folder, path, static_cast<int>(prefix) + 1);
-  return GetTempFileNameA(folder, "wrn", 0, temporary) != 0;
-}
-
-// Writes bytes into a fresh file of that name, replacing what was there; true when all went out.
-bool WriteFileDirectly(const char* path, const char* bytes, DWORD length) {
-  HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool whole = WriteWhole(file, bytes, length);
-  CloseHandle(file);
-  return whole;
-}
-
-// Stores exactly these bytes as the file at path. The name is claimed first as a new file or an
-// existing one we may write (a read-only file, a folder or a missing folder fails here); the bytes
-// then go to a temporary file beside it, which replaces the target only once complete, so a
-// failure leaves the old file whole and removes a file this save created.
-bool StoreDocumentBytes(const char* path, const char* bytes, DWORD length) {
-  // A read-only file refuses CREATE_ALWAYS; the check keeps that where the platform lets us write.
-  const DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
-  HANDLE claim = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (claim == INVALID_HANDLE_VALUE) return false;
-  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-  CloseHandle(claim);
-
-  char temporary[MAX_PATH] = {};
-  // A folder that takes no new file (or a name too long for one) leaves only the direct write.
-  if (!CreateTemporaryBeside(path, temporary)) {
-    const bool written = WriteFileDirectly(path, bytes, length);
-    if (!written && !existed) DeleteFileA(path);
-    return written;
-  }
-
-  bool stored = WriteFileDirectly(temporary, bytes, length);
-  if (stored) {
-    stored = ReplaceFileA(path, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
-             MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  }
-  if (!stored) {
-    DeleteFileA(temporary);
-    if (!existed) DeleteFileA(path);
-  }
-  return stored;
 }
 
 }  // namespace
@@ -215,7 +156,11 @@ int SaveDocumentFile(HWND edit, const char* path) {
   ZeroedBlock block(static_cast<SIZE_T>(length) + 10);
   if (block.bytes == nullptr) return 0;
   const int got = GetWindowTextA(edit, block.bytes, length + 1);
-  const bool stored = StoreDocumentBytes(path, block.bytes, static_cast<DWORD>(got > 0 ? got : 0));
+  SafeSave save;
+  bool stored = save.Begin(path) && save.Write(block.bytes, static_cast<std::size_t>(got > 0 ? got : 0)) &&
+                save.Finish();
+  // The new content is whole on disk: about to replace the old content of save.realPath().
+  stored = stored && save.Replace();
   if (!stored) {
     ShowFileBox(edit, wrenna::texts::kCannotOpenWrite);
     return 0;

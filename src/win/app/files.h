@@ -23,8 +23,9 @@ BOOL ChooseSaveFile(HWND owner, char* path, char* title);
 // window with the path; 1 on success. On a failed or short read: the "Cannot Open File(R1)" box,
 // 0, and document and title untouched.
 int LoadDocumentFile(HWND edit, const char* path);
-// Writes exactly the control's text to the file through a temporary file in the same folder, so
-// that a failure leaves the old file whole; 1 on success. A failure shows "Cannot Open File(W)".
+// Writes exactly the control's text to the file by a SafeSave (the file stays the same file, its
+// old or new content whole at every instant); 1 on success. A failure, or a target that is no
+// regular file, shows "Cannot Open File(W)" and leaves the old file whole.
 int SaveDocumentFile(HWND edit, const char* path);
 // Sets the title "Wrenna - <file title>", "(untitleed)" for an empty one.
 void SetTitleFromFileTitle(HWND window, const char* fileTitle);
