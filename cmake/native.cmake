@@ -15,12 +15,12 @@ target_include_directories(wrenna_core_checked PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_options(wrenna_core_checked PRIVATE ${WRENNA_WARNINGS} -O1 ${WRENNA_SANITIZE})
 target_link_options(wrenna_core_checked PUBLIC ${WRENNA_SANITIZE})
 
-add_executable(wrenna-cli ${WRENNA_CLI_SOURCES})
+add_executable(wrenna-cli ${WRENNA_CLI_SOURCES} ${WRENNA_SAVE_SOURCES})
 target_link_libraries(wrenna-cli PRIVATE wrenna_core)
 target_compile_options(wrenna-cli PRIVATE ${WRENNA_WARNINGS})
 
 # The same tool, checked, for the tests that run it.
-add_executable(wrenna-cli-checked ${WRENNA_CLI_SOURCES})
+add_executable(wrenna-cli-checked ${WRENNA_CLI_SOURCES} ${WRENNA_SAVE_SOURCES})
 target_link_libraries(wrenna-cli-checked PRIVATE wrenna_core_checked)
 target_compile_options(wrenna-cli-checked PRIVATE ${WRENNA_WARNINGS} -O1 ${WRENNA_SANITIZE})
 

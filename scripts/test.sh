@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the core's tests natively (ASan, UBSan), a short run of
-# every fuzz target, then the window tests in-process under Wine on an Xvfb display of their own.
+# every fuzz target, then the window tests in-process under Wine on an Xvfb display of their own,
+# and wrenna-cli's convert tests again with the Windows exe.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -38,4 +39,8 @@ step "window tests under Wine"
 cups_start || { [ "$(id -u)" -ne 0 ] || status=1; }
 wine_session_start || exit 1
 ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
+
+step "wrenna-cli convert tests with the Windows exe under Wine"
+WRENNA_CLI="wine $WRENNA_BUILD/windows/wrenna-cli.exe" "$WRENNA_BUILD/native/wrenna_core_tests" \
+  --gtest_filter='CliConvertTest.*' --gtest_brief=1 || status=1
 exit $status

@@ -1,8 +1,7 @@
 // wrenna-cli convert: the editor's four conversion passes on a file or a pipe, as raw bytes, in
-// pieces, for input of any size. OUT is written under a temporary name in its own folder and
-// renamed at the end, so that no half-written file is ever left under OUT's name.
+// pieces, for input of any size. OUT is written by a safe save (a whole temporary copy first,
+// then OUT's content replaced in place), so that no half-written file is ever left under OUT's name.
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -13,14 +12,12 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "core/convert/conversion_pass.h"
+#include "save/safe_save.h"
 
 namespace {
 
@@ -75,14 +72,12 @@ void ReportFileError(const char* what, const char* path) {
   std::fprintf(stderr, "wrenna-cli convert: %s %s: %s\n", what, path, std::strerror(errno));
 }
 
-// The output: standard output, or a new temporary file beside OUT that Commit renames to OUT.
-// Until Commit succeeds OUT is untouched; a destroyed output that was not committed removes its
-// temporary file.
+// The output: standard output, or OUT through a SafeSave: the whole result goes to a temporary
+// file beside OUT's real path first and replaces OUT's content only at Commit, so that OUT stays
+// what it is (a symlink, hard links, its mode) and a failed or interrupted run leaves it as it was.
 class Output {
  public:
-  ~Output() { Discard(); }
-
-  // Opens standard output, or a temporary file in OUT's folder. False (reported) on failure.
+  // Opens standard output, or begins the save of OUT. False (reported) on failure.
   bool Open(const char* path) {
     if (IsStandardStream(path)) {
       UseBinaryMode(stdout);
@@ -90,112 +85,48 @@ class Output {
       return true;
     }
     target_ = path;
-    for (int attempt = 0; attempt < 100 && stream_ == nullptr; ++attempt) {
-      temporary_ = target_ + ".wrenna-" + std::to_string(ProcessId()) + "-" + std::to_string(attempt);
-      const int fd = CreateNew(temporary_.c_str());
-      if (fd < 0) {
-        if (errno == EEXIST) continue;
-        break;
-      }
-      KeepModeOf(fd, path);
-      stream_ = OpenStream(fd);
-    }
-    if (stream_ == nullptr) {
-      ReportFileError("cannot write", path);
-      temporary_.clear();
-      return false;
-    }
+    InterruptsHeld held;  // no temporary file is made that an interruption would not remove
+    if (!save_.Begin(path)) return Failed();
+    RemoveOnInterrupt(save_.temporaryPath());
     return true;
   }
 
   // Writes the bytes. False (reported) on failure.
   bool Write(const uint8_t* bytes, size_t length) {
-    if (length == 0 || std::fwrite(bytes, 1, length, stream_) == length) return true;
-    ReportFileError("cannot write", Name());
-    return false;
+    if (target_.empty()) {
+      if (length == 0 || std::fwrite(bytes, 1, length, stream_) == length) return true;
+      ReportFileError("cannot write", "standard output");
+      return false;
+    }
+    return save_.Write(bytes, length) || Failed();
   }
 
-  // Flushes and closes the output and gives the file its name. False (reported) on failure.
+  // Flushes the output and, for OUT, gives OUT the new content. False (reported) on failure.
   bool Commit() {
     if (target_.empty()) {
       if (std::fflush(stream_) == 0) return true;
-      ReportFileError("cannot write", Name());
+      ReportFileError("cannot write", "standard output");
       return false;
     }
-    FILE* stream = stream_;
-    stream_ = nullptr;
-    if (std::fclose(stream) != 0 || !ReplaceFile(temporary_.c_str(), target_.c_str())) {
-      ReportFileError("cannot write", target_.c_str());
-      Discard();
-      return false;
-    }
-    temporary_.clear();
-    return true;
+    if (!save_.Finish()) return Failed();
+    InterruptsHeld held;  // a replacement once begun is finished
+    const bool replaced = save_.Replace();
+    RemoveOnInterrupt("");
+    return replaced || Failed();
   }
 
  private:
-  const char* Name() const { return target_.empty() ? "standard output" : target_.c_str(); }
-
-  void Discard() {
-    if (stream_ != nullptr && !target_.empty()) std::fclose(stream_);
-    stream_ = nullptr;
-    if (!temporary_.empty()) std::remove(temporary_.c_str());
-    temporary_.clear();
-  }
-
-  static long ProcessId() {
-#ifdef _WIN32
-    return static_cast<long>(_getpid());
-#else
-    return static_cast<long>(getpid());
-#endif
-  }
-
-  // Creates the file, failing when it exists already; a descriptor, or -1 with errno.
-  static int CreateNew(const char* name) {
-#ifdef _WIN32
-    return _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-    return open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-#endif
-  }
-
-  // Gives the new file the permissions of the file it replaces, if there is one.
-  static void KeepModeOf(int fd, const char* path) {
-#ifndef _WIN32
-    struct stat existing;
-    if (stat(path, &existing) == 0) fchmod(fd, existing.st_mode & 07777);
-#else
-    (void)fd;
-    (void)path;
-#endif
-  }
-
-  static FILE* OpenStream(int fd) {
-#ifdef _WIN32
-    FILE* stream = _fdopen(fd, "wb");
-    if (stream == nullptr) _close(fd);
-#else
-    FILE* stream = fdopen(fd, "wb");
-    if (stream == nullptr) close(fd);
-#endif
-    return stream;
-  }
-
-  // Renames from to to, replacing to if it exists.
-  static bool ReplaceFile(const char* from, const char* to) {
-#ifdef _WIN32
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = EACCES;
+  // Reports the failed step of the save of OUT; false.
+  bool Failed() {
+    std::fprintf(stderr, "wrenna-cli convert: cannot write %s: %s\n", target_.c_str(), save_.reason());
+    if (save_.keepsTemporary())
+      std::fprintf(stderr, "wrenna-cli convert: the whole result is kept in %s\n", save_.temporaryPath().c_str());
     return false;
-#else
-    return std::rename(from, to) == 0;
-#endif
   }
 
-  FILE* stream_ = nullptr;
-  std::string target_;     // OUT; empty for standard output
-  std::string temporary_;  // the file being written; empty once renamed or removed
+  FILE* stream_ = nullptr;  // standard output; null for OUT
+  std::string target_;      // OUT; empty for standard output
+  SafeSave save_;
 };
 
 // Runs the pass from input to output in pieces. Returns the exit code; the output is then still
@@ -247,6 +178,10 @@ int RunConvertCommand(int argc, char** argv) {
   }
   const char* inPath = argc >= 2 ? argv[1] : nullptr;
   const char* outPath = argc >= 3 ? argv[2] : nullptr;
+  if ((inPath != nullptr && inPath[0] == '\0') || (outPath != nullptr && outPath[0] == '\0')) {
+    std::fprintf(stderr, "wrenna-cli convert: an empty file name\n%s%s", kUsageLine, kUsageMore);
+    return kExitUsage;
+  }
 
   FILE* input = stdin;
   if (IsStandardStream(inPath)) {

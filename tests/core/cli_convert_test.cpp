@@ -1,5 +1,6 @@
 // wrenna-cli convert as a user runs it: files and pipes, the same bytes as the editor's passes
-// for input of any size, the NUL note, and the errors that leave OUT alone.
+// for input of any size, the NUL note, the errors that leave OUT alone, and an OUT that stays
+// what it is (symlink, hard links, mode) with no temporary file outliving the run.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +125,172 @@ TEST_F(CliConvertTest, ErrorsExitNonZeroAndLeaveOutAlone) {
   const Run full = Cli("convert to-crlf in", "", "/dev/full");
   EXPECT_EQ(1, full.exitCode);
   EXPECT_NE(std::string::npos, full.err.find("cannot write")) << full.err;
+}
+
+// Runs the shell script in the test's folder; its exit status.
+int Sh(const std::string& folder, const std::string& script) {
+  const int status = std::system(("cd '" + folder + "' && { " + script + "; } >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A small tmpfs mounted at a fresh folder inside the test's folder, unmounted at the end;
+// mounting needs root.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, const char* size) : path_(folder + "/disk") {
+    mounted_ = Sh(folder, std::string("mkdir disk && mount -t tmpfs -o size=") + size + " wrenna-cli disk") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount '" + path_ + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+TEST_F(CliConvertTest, OutStaysWhatItIs) {
+  const struct {
+    const char* what;
+    const char* setUp;  // makes the OUT to convert into, holding "old"
+    const char* args;
+    const char* file;   // the file that gets the bytes
+    const char* check;  // true when OUT is still what it was
+  } cases[] = {
+      {"symlink", "mkdir real && printf old > real/t && ln -s real/t link", "in link", "real/t",
+       "test -L link && [ $(readlink link) = real/t ]"},
+      {"symlink converted in place", "mkdir real && cp in real/t && ln -s real/t link", "link link", "real/t",
+       "test -L link && [ $(readlink link) = real/t ]"},
+      {"hard link", "printf old > a && ln a b", "in b", "a", "[ $(stat -c %h a) = 2 ] && [ $(stat -c %i a) = $(stat -c %i b) ]"},
+      {"mode 0600", "printf old > p && chmod 600 p", "in p", "p", "[ $(stat -c %a p) = 600 ]"},
+      {"mode 0755", "printf old > x && chmod 755 x", "in x", "x", "[ $(stat -c %a x) = 755 ]"},
+      {"mode 0640 in place", "cp in x && chmod 640 x", "x x", "x", "[ $(stat -c %a x) = 640 ]"},
+  };
+  const std::string input = "line\nnext\n" + std::string(70000, 'y');  // beyond one piece
+  const std::string converted = ConvertAll(PassKind::kLineBreaksToCrLf, input);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(0, Sh(folder_, "rm -rf ./*"));
+    Write("in", input);
+    ASSERT_EQ(0, Sh(folder_, c.setUp));
+    const std::vector<std::string> names = Files();
+    const Run run = Cli(std::string("convert to-crlf ") + c.args);
+    EXPECT_EQ(0, run.exitCode) << run.err;
+    EXPECT_TRUE(converted == Read(c.file));
+    EXPECT_EQ(0, Sh(folder_, c.check));
+    EXPECT_EQ(names, Files());  // no temporary file left
+    EXPECT_EQ(0, Sh(folder_, "! ls -A real 2>/dev/null | grep -q wrenna-"));
+  }
+}
+
+TEST_F(CliConvertTest, OutThatIsNoRegularFileIsRefused) {
+  Write("in", "a\n");
+  ASSERT_EQ(0, Sh(folder_, "mkfifo pipe && mkdir folder && ln -s folder folderlink && ln -s pipe pipelink"));
+  std::vector<std::string> outs = {"pipe", "folder", "folderlink", "pipelink"};
+  if (Sh(folder_, "mknod null c 1 3") == 0) outs.push_back("null");  // a copy of /dev/null's device
+  const std::vector<std::string> names = Files();
+  for (const std::string& out : outs) {
+    const Run run = Cli("convert to-lf in " + out);
+    EXPECT_EQ(1, run.exitCode) << out;
+    EXPECT_NE(std::string::npos, run.err.find("regular file")) << out << ": " << run.err;
+  }
+  EXPECT_EQ(0, Sh(folder_, "test -p pipe && test -d folder && { ! test -e null || test -c null; }"));
+  EXPECT_EQ(names, Files());
+}
+
+TEST_F(CliConvertTest, LongAndEmptyOutNames) {
+  Write("in", "a\nb");
+  const Run empty = Cli("convert to-lf in ''");
+  EXPECT_EQ(2, empty.exitCode);
+  EXPECT_NE(std::string::npos, empty.err.find("empty file name")) << empty.err;
+  EXPECT_EQ((std::vector<std::string>{"in"}), Files());
+  // The Windows exe takes paths of at most 259 bytes, folder included: no name of 241 bytes here.
+  if (RunsWindowsExe()) return;
+  for (const std::size_t length : {241u, 250u, 255u}) {
+    const std::string name(length, 'n');
+    Write(name, "old");
+    const Run run = Cli("convert to-crlf in " + name);
+    EXPECT_EQ(0, run.exitCode) << length << ": " << run.err;
+    EXPECT_EQ("a\r\nb", Read(name)) << length;
+    EXPECT_EQ(0, Cli("convert to-lf " + name + " " + name).exitCode) << length;
+    EXPECT_EQ("a\nb", Read(name)) << length;
+    EXPECT_EQ((std::vector<std::string>{"in", name}), Files()) << length;
+    std::remove(Path(name).c_str());
+  }
+}
+
+TEST_F(CliConvertTest, FailedWritesLeaveOutWholeAndNothingBehind) {
+  SmallDisk disk(folder_, "64k");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (mounting needs root)";
+  const std::string small(4096, 's'), large(40000, 'l');
+  Write("small", small);
+  Write("large", large);
+  Write("disk/old", small);
+  // A folder whose path leaves the Windows exe no room for a temporary name beside its files
+  // (the exe's paths, "Z:" and the folder's, end at 259 bytes with "\\o.txt").
+  const std::string longFolder = "disk/" + std::string(259 - 2 - Path("disk/").size() - 6, 'd');
+  ASSERT_EQ(0, Sh(folder_, "mkdir " + longFolder + " && cp small " + longFolder + "/o.txt"));
+  const auto diskNames = [this, &longFolder] {
+    Sh(folder_, "ls -A disk > .names && ls -A " + longFolder + " >> .names");
+    return Read(".names");
+  };
+  const std::string before = diskNames();
+  const auto expectFailure = [&](const std::string& args) {
+    const Run run = Cli("convert to-lf " + args);
+    EXPECT_EQ(1, run.exitCode) << args;
+    EXPECT_NE(std::string::npos, run.err.find("cannot write")) << args << ": " << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find("kept")) << args << ": " << run.err;
+    EXPECT_EQ(before, diskNames()) << args;
+  };
+  // 64 KiB take the old files and the large text's temporary copy, not the large text twice:
+  // the replacement fails as it grows the old file.
+  expectFailure("large disk/old");
+  // A full disk.
+  ASSERT_EQ(0, Sh(folder_, "head -c 65536 /dev/zero > disk/filler; true"));
+  for (const std::string& args : {std::string("small disk/old"), std::string("small disk/new"), "large " + longFolder + "/o.txt",
+                                  "small " + longFolder + "/n.txt"}) {
+    const Run run = Cli("convert to-lf " + args);
+    EXPECT_EQ(1, run.exitCode) << args << ": " << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("cannot write")) << args << ": " << run.err;
+  }
+  std::remove(Path("disk/filler").c_str());
+  EXPECT_EQ(before, diskNames());
+  EXPECT_TRUE(small == Read("disk/old"));
+  EXPECT_TRUE(small == Read(longFolder + "/o.txt"));
+  // With room again, the long folder takes a save.
+  const std::string medium(20000, 'm');
+  Write("medium", medium);
+  EXPECT_EQ(0, Cli("convert to-lf medium " + longFolder + "/o.txt").exitCode);
+  EXPECT_TRUE(medium == Read(longFolder + "/o.txt"));
+  EXPECT_EQ(before, diskNames());
+  Write(longFolder + "/o.txt", small);
+  // A read-only disk.
+  ASSERT_EQ(0, Sh(folder_, "mount -o remount,ro disk"));
+  for (const char* out : {"disk/old", "disk/new"}) expectFailure(std::string("small ") + out);
+  EXPECT_TRUE(small == Read("disk/old"));
+  Sh(folder_, "mount -o remount,rw disk");
+}
+
+TEST_F(CliConvertTest, InterruptionRemovesTheTemporaryFile) {
+  // wrenna-cli, in the foreground (a background job of a script ignores SIGINT), waits for input
+  // that comes later; the signal comes once its temporary file is there.
+  for (const char* signal : {"INT", "TERM", "HUP"}) {
+    Write("out", "old");
+    const std::string script =
+        std::string("( i=0; while ! ls -A | grep -q wrenna- && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill -") +
+        signal + " $(cat .pid) ) & sleep " + (RunsWindowsExe() ? "5" : "1") + " | sh -c \"echo \\$\\$ > .pid; exec " + CliCommand() +
+        " convert to-lf - out\"; echo $? > .status; wait";
+    Sh(folder_, script);
+    EXPECT_EQ("old", Read("out")) << signal;
+    EXPECT_NE("0\n", Read(".status")) << signal;
+    for (const char* name : {".status", ".pid"}) std::remove(Path(name).c_str());
+    // Wine ends a Windows program on SIGTERM and SIGHUP as on a kill: the next run cleans up.
+    if (RunsWindowsExe() && std::string(signal) != "INT") {
+      EXPECT_EQ(0, Cli("convert to-lf - out").exitCode);
+    }
+    EXPECT_EQ((std::vector<std::string>{"out"}), Files()) << signal;
+  }
 }
 
 TEST_F(CliConvertTest, HelpNamesEveryConversion) {

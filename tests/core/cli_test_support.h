@@ -52,12 +52,21 @@ class CliFolderTest : public ::testing::Test {
     std::string out, err;
   };
 
+  // The command that runs wrenna-cli: WRENNA_CLI from the environment when set (so that the same
+  // tests run the Windows exe under Wine: WRENNA_CLI="wine .../wrenna-cli.exe"), else the tool built here.
+  static std::string CliCommand() {
+    const char* command = std::getenv("WRENNA_CLI");
+    return command != nullptr && command[0] != '\0' ? command : "'" WRENNA_CLI_PATH "'";
+  }
+  // True when the tests run the Windows exe.
+  static bool RunsWindowsExe() { return std::getenv("WRENNA_CLI") != nullptr; }
+
   // Runs wrenna-cli with the arguments (shell words) in the folder, standard input from the file
   // `stdinName` (or empty), standard output and error captured unless `stdoutTo` names a file.
   // The files of the streams are removed again, so that they never show among the folder's files.
   Run Cli(const std::string& args, const std::string& stdinName = "", const std::string& stdoutTo = "") {
     Write(".stdin", "");
-    const std::string command = "cd '" + folder_ + "' && '" WRENNA_CLI_PATH "' " + args + " <" +
+    const std::string command = "cd '" + folder_ + "' && " + CliCommand() + " " + args + " <" +
                                 (stdinName.empty() ? ".stdin" : stdinName) + " >" +
                                 (stdoutTo.empty() ? ".stdout" : stdoutTo) + " 2>.stderr";
     const int status = std::system(command.c_str());
