@@ -92,18 +92,9 @@ HWND CreateControl(HWND host, const char* className, HFONT font, int x) {
 }  // namespace
 
 int main() {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  if (!RegisterTextViewClass(instance)) return 1;
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = instance;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  wc.lpszClassName = kHostClass;
-  RegisterClassA(&wc);
-  HWND host = CreateWindowExA(0, kHostClass, "text bench", WS_POPUP | WS_VISIBLE, 0, 0, 1010, 710, nullptr,
-                              nullptr, instance, nullptr);
-  HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
-                           FIXED_PITCH | FF_MODERN, "MS Gothic");
+  HWND host = CreateTextBenchHost(kHostClass, "text bench");
+  if (host == nullptr) return 1;
+  HFONT font = CreateBenchFont();
   HWND ours = CreateControl(host, kTextViewClassName, font, 0);
   HWND platform = CreateControl(host, "EDIT", font, 505);
   Pump();

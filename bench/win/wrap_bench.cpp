@@ -1,0 +1,140 @@
+// The text component's soft wrap under Wine, 60000 bytes of Japanese prose in long paragraphs:
+// a keystroke to the painted screen in the wrapped control against the same control unwrapped
+// (ES_AUTOHSCROLL), and a resize that re-wraps all 60000 bytes. Prints medians in ms and ratios.
+// Run: wine bench_wrap_bench.exe
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "win/text/text_view.h"
+
+#include "timing.h"
+
+namespace {
+
+constexpr char kHostClass[] = "WrapBenchHost";
+constexpr int kTextBytes = 60000;
+constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE;
+
+// Sentences of a story, in code page 932.
+const char* const kSentences[] = {
+    "\x89J\x82\xCC\x89\xB9\x82\xC5\x96\xDA\x82\xAA\x8Ao\x82\xDF\x82\xBD\x81" "B",  // 雨の音で目が覚めた。
+    "\x91\x8B\x82\xCC\x8AO\x82\xCD\x82\xDC\x82\xBE\x88\xC3\x82\xAD\x81" "A\x8AX\x93\x94\x82\xCC\x8C\xF5\x82\xAA\x93"
+    "\xB9\x82\xF0\x8F\xC6\x82\xE7\x82\xB5\x82\xC4\x82\xA2\x82\xE9\x81" "B",  // 窓の外はまだ暗く、街灯の光が道を照らしている。
+    "\x81u\x82\xDC\x82\xBD\x96\xBE\x93\xFA\x82\xCB\x81v\x82\xC6\x94\xDE\x8F\x97\x82\xCD\x8C\xBE\x82\xC1\x82\xBD\x81"
+    "B",  // 「また明日ね」と彼女は言った。
+    "\x89w\x82\xDC\x82\xC5\x82\xCC\x93\xB9\x82\xCD\x90\xC3\x82\xA9\x82\xC5\x81" "A\x92N\x82\xE0\x82\xA2\x82\xC8\x82"
+    "\xA9\x82\xC1\x82\xBD\x81" "B",  // 駅までの道は静かで、誰もいなかった。
+};
+
+// 60000 bytes of paragraphs of about paragraphBytes bytes each, CR LF between them.
+std::string Prose(size_t paragraphBytes) {
+  std::string text, paragraph;
+  for (size_t i = 0; text.size() < kTextBytes; ++i) {
+    paragraph += kSentences[i % 4];
+    if (paragraph.size() >= paragraphBytes) {
+      text += paragraph + "\r\n";
+      paragraph.clear();
+    }
+  }
+  text.resize(kTextBytes);
+  if (static_cast<unsigned char>(text.back()) >= 0x81) text.back() = 'x';  // no lone lead byte at the end
+  return text;
+}
+
+double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+double TimeMedian(int runs, const std::function<void(int)>& before, const std::function<void(int)>& measured) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    before(i);
+    Pump();
+    const double start = NowMs();
+    measured(i);
+    samples.push_back(NowMs() - start);
+  }
+  return Median(samples);
+}
+
+HWND CreateControl(HWND host, DWORD style, HFONT font, int x) {
+  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClassName, nullptr, style, x, 0, 500, 700, host, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageA(control, EM_LIMITTEXT, 0, 0);
+  SendMessageA(control, kSetKinsokuSet, 0,
+               reinterpret_cast<LPARAM>("\x81" "A\x81" "B\x81u\x81v\x81w\x81x\x81i\x81j"));  // 、。「」『』（）
+  return control;
+}
+
+// A typed two-byte character (あ, two WM_CHAR) at offset, then the repaint; Backspace takes it
+// back before the next run.
+double Keystroke(HWND control, const std::string& text, size_t offset) {
+  SetWindowTextA(control, text.c_str());
+  SendMessageA(control, EM_SETSEL, offset, offset);
+  SendMessageA(control, EM_SCROLLCARET, 0, 0);
+  UpdateWindow(control);
+  return TimeMedian(
+      41,
+      [&](int i) {
+        if (i > 0) SendMessageA(control, WM_CHAR, '\b', 0);
+        UpdateWindow(control);
+      },
+      [&](int) {
+        SendMessageA(control, WM_CHAR, 0x82, 0);
+        SendMessageA(control, WM_CHAR, 0xA0, 0);
+        UpdateWindow(control);
+      });
+}
+
+}  // namespace
+
+int main() {
+  HWND host = CreateTextBenchHost(kHostClass, "wrap bench");
+  if (host == nullptr) return 1;
+  HFONT font = CreateBenchFont();
+  HWND wrapped = CreateControl(host, kStyle, font, 0);
+  HWND unwrapped = CreateControl(host, kStyle | ES_AUTOHSCROLL, font, 505);
+  Pump();
+
+  std::printf("Soft wrap, %d bytes of Japanese prose, 500 x 700 pixels (median ms)\n", kTextBytes);
+  std::printf("  %-46s %10s %10s %8s\n", "", "wrapped", "unwrapped", "ratio");
+  struct Case {
+    const char* what;
+    size_t paragraphBytes;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"keystroke + repaint, 600-byte paragraphs", 600, 640},
+      {"keystroke + repaint, 2000-byte paragraphs", 2000, 2040},
+      {"keystroke + repaint, one 60000-byte paragraph", kTextBytes, 40},
+  };
+  for (const Case& c : cases) {
+    const std::string text = Prose(c.paragraphBytes);
+    const double w = Keystroke(wrapped, text, c.offset), u = Keystroke(unwrapped, text, c.offset);
+    std::printf("  %-46s %10.3f %10.3f %7.2fx  (goal <= 1.5x)\n", c.what, w, u, w / u);
+  }
+
+  // A resize re-wraps every row: the window's width alternates between two sizes.
+  SetWindowTextA(wrapped, Prose(600).c_str());
+  UpdateWindow(wrapped);
+  const auto resize = [&](int i) { MoveWindow(wrapped, 0, 0, i % 2 == 0 ? 480 : 500, 700, FALSE); };
+  const double rewrap = TimeMedian(41, [](int) {}, resize);
+  const double repaint = TimeMedian(41, [](int) {}, [&](int i) {
+    resize(i);
+    InvalidateRect(wrapped, nullptr, FALSE);
+    UpdateWindow(wrapped);
+  });
+  std::printf("  %-46s %10.3f  (goal < 16 ms)\n", "resize: re-wrap of 60000 bytes", rewrap);
+  std::printf("  %-46s %10.3f\n", "resize: re-wrap and repaint", repaint);
+
+  DestroyWindow(host);
+  DeleteObject(font);
+  return 0;
+}
