@@ -18,9 +18,6 @@ unsigned CodeOf(const char* p, size_t n) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// A byte of a Latin word: printable ASCII other than the space.
-bool IsWordByte(const char* p, size_t n) { return n == 1 && p[0] > ' ' && p[0] < 0x7F; }
-
 // Lays out rows from rowStart (a row start: a line start or where an earlier row broke) to the
 // end of the text, calling emit(row) for each until it returns false.
 template <typename Emit>
@@ -34,17 +31,21 @@ void WrapFrom(std::string_view text, size_t rowStart, int width, WidthMeasure& m
     // The rows of this line from rowStart.
     for (;;) {
       int x = 0, ink = 0, inkAtBreak = 0;
-      size_t p = rowStart, previous = kNone, previousLength = 0, breakAt = kNone;
+      size_t p = rowStart, breakAt = kNone;
       size_t next = kNone, decisionEnd = lineEnd + 1;  // the line end byte was looked at too
       int rowInk = 0;
+      uint8_t previous = 0;  // traits of the character before p in this row
       while (p < lineEnd) {
-        const size_t n = CharLengthAt(d, length, p);
-        if (previous != kNone && rules.BreaksBetween(d + previous, previousLength, d + p, n)) {
+        const auto lead = static_cast<uint8_t>(d[p]);
+        const size_t n = IsLeadByte(lead) && p + 1 < length && IsTrailByte(static_cast<uint8_t>(d[p + 1])) ? 2 : 1;
+        const uint8_t traits = rules.TraitsOf(d + p, n);
+        const bool first = p == rowStart;
+        if (!first && LineBreakRules::BreaksBetweenTraits(previous, traits)) {
           breakAt = p;
           inkAtBreak = ink;
         }
         const int advance = measure.Advance(d + p, n, x);
-        if (previous != kNone && x + advance > width && !rules.KeepsWithPrevious(d + p, n)) {
+        if (!first && x + advance > width && (traits & LineBreakRules::kKeepsBit) == 0) {
           // It does not fit: the row ends at the last boundary that may break, or here.
           next = breakAt != kNone ? breakAt : p;
           rowInk = breakAt != kNone ? inkAtBreak : ink;
@@ -53,8 +54,7 @@ void WrapFrom(std::string_view text, size_t rowStart, int width, WidthMeasure& m
         }
         x += advance;
         if (!IsBlank(d[p])) ink = x;
-        previous = p;
-        previousLength = n;
+        previous = traits;
         p += n;
       }
       if (next == kNone) rowInk = ink;
@@ -75,18 +75,23 @@ int WidestOf(const std::vector<Row>& rows) {
 
 }  // namespace
 
-LineBreakRules::LineBreakRules(std::string_view kinsokuSet) : set_(kinsokuSet) {
+LineBreakRules::LineBreakRules(std::string_view kinsokuSet) : set_(kinsokuSet), traits_(0x10000, 0) {
+  for (unsigned b = 0x21; b < 0x7F; ++b) traits_[b] |= kWordBit;
+  for (unsigned b : {unsigned{' '}, unsigned{'\t'}, 0xDEu, 0xDFu}) traits_[b] |= kKeepsBit;  // blanks, ﾞ ﾟ
+  for (unsigned code = 0; code < traits_.size(); ++code) {
+    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    const bool pair = code > 0xFF;
+    if (Opens(pair ? bytes : bytes + 1, pair ? 2 : 1)) traits_[code] |= kOpensBit;
+  }
   for (size_t p = 0; p < set_.size();) {
     const size_t n = CharLengthAt(set_.data(), set_.size(), p);
-    if (!Opens(set_.data() + p, n)) hanging_.push_back(CodeOf(set_.data() + p, n));
+    const unsigned code = CodeOf(set_.data() + p, n);
+    if ((traits_[code] & kOpensBit) == 0) traits_[code] |= kHangsBit | kKeepsBit;
     p += n;
   }
 }
 
-bool LineBreakRules::Hangs(const char* p, size_t n) const {
-  const unsigned code = CodeOf(p, n);
-  return std::find(hanging_.begin(), hanging_.end(), code) != hanging_.end();
-}
+bool LineBreakRules::Hangs(const char* p, size_t n) const { return (TraitsOf(p, n) & kHangsBit) != 0; }
 
 bool LineBreakRules::Opens(const char* p, size_t n) {
   switch (CodeOf(p, n)) {
@@ -99,16 +104,10 @@ bool LineBreakRules::Opens(const char* p, size_t n) {
   }
 }
 
-bool LineBreakRules::KeepsWithPrevious(const char* p, size_t n) const {
-  if (n == 1 && (IsBlank(p[0]) || static_cast<uint8_t>(p[0]) == 0xDE || static_cast<uint8_t>(p[0]) == 0xDF)) {
-    return true;  // blanks, and the half-width ﾞ ﾟ that belong to the kana before them
-  }
-  return Hangs(p, n);
-}
+bool LineBreakRules::KeepsWithPrevious(const char* p, size_t n) const { return (TraitsOf(p, n) & kKeepsBit) != 0; }
 
 bool LineBreakRules::BreaksBetween(const char* a, size_t na, const char* b, size_t nb) const {
-  if (Opens(a, na) || KeepsWithPrevious(b, nb)) return false;
-  return !(IsWordByte(a, na) && IsWordByte(b, nb));
+  return BreaksBetweenTraits(TraitsOf(a, na), TraitsOf(b, nb));
 }
 
 std::vector<Row> WrapText(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules) {

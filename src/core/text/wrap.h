@@ -11,6 +11,7 @@
 // it moves to the next with what follows it. Every row holds at least one character, so a
 // two-byte character is never split.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,9 +46,23 @@ class LineBreakRules {
 
   const std::string& KinsokuSet() const { return set_; }
 
+  // What the wrap asks of a character, as bits.
+  static constexpr uint8_t kOpensBit = 1;  // never ends a row
+  static constexpr uint8_t kKeepsBit = 2;  // never begins a wrapped row
+  static constexpr uint8_t kHangsBit = 4;  // a closing character of the kinsoku set
+  static constexpr uint8_t kWordBit = 8;   // a byte of a Latin word
+  uint8_t TraitsOf(const char* p, size_t n) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return traits_[n == 2 ? b[0] * 256u + b[1] : b[0]];
+  }
+  // Whether a row may end between characters of traits a and b.
+  static bool BreaksBetweenTraits(uint8_t a, uint8_t b) {
+    return (a & kOpensBit) == 0 && (b & kKeepsBit) == 0 && (a & b & kWordBit) == 0;
+  }
+
  private:
-  std::string set_;                    // the set as given
-  std::vector<unsigned> hanging_;      // its closing characters (lead * 256 + trail, or the byte)
+  std::string set_;              // the set as given
+  std::vector<uint8_t> traits_;  // by character code (the byte, or lead * 256 + trail)
 };
 
 // One row of the layout.
