@@ -5,16 +5,11 @@
 #include <string>
 
 #include "core/counter/texts.h"
+#include "counter_texts.h"
 #include "sjis.h"
 
 namespace wrenna::counter {
 namespace {
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 struct CountCase {
   const char* what;
@@ -180,18 +175,14 @@ ManuscriptCount ReferenceCount(const std::string& text, int32_t cells, const std
 // Random texts of the bytes that matter (runs of lead bytes, breaks, kinsoku characters at full
 // lines), long enough for the block-wise scan, whole and in random pieces.
 TEST(ManuscriptCounter, LongTextsCountAsTheRulesSay) {
-  const std::vector<std::string> atoms = {
-      Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), "\r", "\n", "\r\n", "x", "A",
-      "\x81", "\x9F", "\xE0", "\xA2", "\xDE", "\xF0", "\t", "\x80", " ", Sjis("ｱ")};
+  AtomTexts random({Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), "\r", "\n", "\r\n", "x",
+                   "A", "\x81", "\x9F", "\xE0", "\xA2", "\xDE", "\xF0", "\t", "\x80", " ", Sjis("ｱ")},
+                  12345);
+  const auto next = [&random] { return random.Next(); };
   const std::vector<std::string> sets = {texts::kKinsokuDefault, "", Sjis("っぁ"), "x\x81\x9F\r"};
   const int32_t gridSizes[] = {1, 2, 3, 7, 20, 33, 64, 100};
-  uint32_t seed = 12345;
-  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
   for (int round = 0; round < 3000; ++round) {
-    std::string text;
-    const size_t target = 60 + next() % 400;
-    const size_t favoured = next() % atoms.size();
-    while (text.size() < target) text += atoms[next() % 3 == 0 ? favoured : next() % atoms.size()];
+    const std::string text = random.Text(60, 400);
     const int32_t cells = gridSizes[next() % 8];
     const std::string& set = sets[next() % sets.size()];
     const ManuscriptCount expected = ReferenceCount(text, cells, set);

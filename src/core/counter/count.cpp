@@ -164,86 +164,64 @@ void ManuscriptCounter::Feed(const char* bytes, size_t length) {
 
 void ManuscriptCounter::ResolveHeld(uint8_t follower) {
   held_ = false;
-  if (Hangs(heldByte_, follower)) {
-    // The character hangs at the end of the full line: it gives back one cell of the line.
+  Step(heldByte_, follower);
+}
+
+CountStep ManuscriptCounter::Step(uint8_t byte, uint8_t follower) {
+  const uint8_t c = kClasses[byte];
+  if (skipNext_ != 0) {
+    skipNext_ = 0;
+    return CountStep::kSkipped;
+  }
+  if (c & kBreak) {
+    if (byte == '\n' && pendingCr_ != 0) {
+      pendingCr_ = 0;
+      ++crLfCount_;
+      return CountStep::kCrLfHalf;
+    }
+    if (byte == '\r') {
+      pendingCr_ = 1;
+      ++crCount_;
+    } else {
+      bareLf_ = true;
+    }
+    EndLine(fullRows_, column_);
+    return CountStep::kLineEnd;
+  }
+  pendingCr_ = 0;
+  if (column_ == 0 && fullRows_ > 0 && Hangs(byte, follower)) {
+    // The line is full and this byte would begin the next one: it hangs at the end of the full
+    // line, giving back one cell of the line.
     --fullRows_;
     column_ = cells_ - 1;
     ++characters_;
-    return;
+    return CountStep::kHang;
   }
-  const uint8_t e = kClasses[heldByte_];
-  column_ += e & kCell;
-  classSeen_ |= e;
-  skipNext_ = (e >> 1) & 1;
+  column_ += c & kCell;
+  classSeen_ |= c;
+  skipNext_ = (c >> 1) & 1;
   if (column_ == cells_) column_ = 0, ++fullRows_;
+  return (c & kCell) ? CountStep::kCell : CountStep::kNothing;
 }
 
 // One forward pass over bytes without NUL: 64-byte blocks as bit masks, then the last bytes one
-// at a time (a skipped second byte masked to class 0). A byte at a full line whose follower lies
-// in the next piece is held until that piece comes.
+// at a time through Step. A byte at a full line whose follower lies in the next piece is held
+// until that piece comes.
 void ManuscriptCounter::Scan(const uint8_t* p, const uint8_t* end) {
   if (p == end) return;
   if (held_) ResolveHeld(*p);
   // Whole blocks while a follower byte lies beyond each; the rest byte by byte.
   while (end - p > kBlock) p += ScanBlock(p);
-  const int32_t cells = cells_;
-  int32_t column = column_;
-  int64_t fullRows = fullRows_;
-  uint32_t skip = skipNext_;
-  uint32_t pendingCr = pendingCr_;
-  uint32_t classSeen = classSeen_;
   for (; p < end; ++p) {
-    const uint8_t byte = *p;
-    const uint8_t c = kClasses[byte];
-    // The skip state is the only chain from byte to byte; keep it to two operations.
-    const uint32_t examined = skip ^ 1;
-    const uint8_t e = c & static_cast<uint8_t>(0u - examined);
-    if (e & kBreak) {
-      if (byte == '\n' && pendingCr != 0) {
-        pendingCr = 0;
-        ++crLfCount_;
-        continue;
-      }
-      if (byte == '\r') {
-        pendingCr = 1;
-        ++crCount_;
-      } else {
-        bareLf_ = true;
-      }
-      EndLine(fullRows, column);
-      continue;
+    if (p + 1 == end && skipNext_ == 0 && column_ == 0 && fullRows_ > 0 && (kClasses[*p] & kBreak) == 0) {
+      // The line is full and the follower lies in the next piece: the kinsoku test waits for it.
+      pendingCr_ = 0;
+      held_ = true;
+      heldByte_ = *p;
+      return;
     }
-    if (column == 0 && skip == 0 && fullRows > 0) {
-      // The line is full: this byte would begin the next one, unless it hangs.
-      pendingCr = 0;
-      if (p + 1 == end) {
-        held_ = true;
-        heldByte_ = byte;
-        ++p;
-        break;
-      }
-      if (Hangs(byte, p[1])) {
-        --fullRows;
-        column = cells - 1;
-        ++characters_;
-        continue;
-      }
-    }
-    pendingCr &= skip;
-    column += e & kCell;
-    classSeen |= e;
-    skip = (c >> 1) & examined;
-    if (column == cells) {
-      column = 0;
-      ++fullRows;
-    }
+    Step(*p, p + 1 < end ? p[1] : 0);  // at the end the follower is never asked for
   }
-  // A second byte beyond end is the first byte of the next piece.
-  skipNext_ = skip;
-  column_ = column;
-  fullRows_ = fullRows;
-  pendingCr_ = pendingCr;
-  classSeen_ = classSeen;
 }
 
 void ManuscriptCounter::EndLine(int64_t& fullRows, int32_t& column) {

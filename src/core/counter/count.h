@@ -19,6 +19,16 @@ struct ManuscriptCount {
 // The grid size the count and the report use: the setting, or 20 when it is below 1.
 constexpr int32_t EffectiveGridSize(int32_t setting) { return setting >= 1 ? setting : 20; }
 
+// What one byte of the text did in the count's step (ManuscriptCounter::Step).
+enum class CountStep : uint8_t {
+  kNothing,   // examined, counts nothing (TAB, control bytes, 80, DE, DF, F0-FF)
+  kSkipped,   // the second byte of a two-byte character, not examined
+  kCell,      // took one cell of the current source line
+  kHang,      // hung at the end of the full line: gave one cell of the line back, one character more
+  kLineEnd,   // CR, or an LF not right after a CR: the source line ended
+  kCrLfHalf,  // the LF of a CR LF: the CR has ended the line already
+};
+
 // A count that takes the text in pieces of any size; no allocation. The first NUL byte is the
 // terminator: it ends the text, and bytes after it are not looked at.
 class ManuscriptCounter {
@@ -30,6 +40,16 @@ class ManuscriptCounter {
   void Feed(const char* bytes, size_t length);
   // Ends the text as its terminator would and returns the count. Later calls return it again.
   ManuscriptCount Finish();
+
+  // The count's rule for one byte (not NUL) whose follower is known (0: the terminator): the step
+  // that Feed takes byte by byte wherever it does not take a block at once. The layout walks the
+  // text with it.
+  CountStep Step(uint8_t byte, uint8_t follower);
+  // Cells the current source line has taken so far (hanging characters gave theirs back).
+  int64_t LineCells() const { return fullRows_ * cells_ + column_; }
+  // Manuscript lines of the source lines finished so far.
+  int64_t FinishedLines() const { return lines_; }
+  int32_t CellsPerLine() const { return cells_; }
 
  private:
   // Counts bytes without NUL up to end.
