@@ -3,3 +3,4 @@
 
 int RunConvertCommand(int argc, char** argv);
 int RunCountCommand(int argc, char** argv);
+int RunLayoutCommand(int argc, char** argv);
