@@ -11,6 +11,7 @@ packages=(
   fonts-ipafont-gothic fonts-vlgothic locales
   cups printer-driver-cups-pdf poppler-utils
   nkf
+  uim uim-xim uim-anthy openbox
 )
 
 missing=()

@@ -140,5 +140,56 @@ TEST(ReadProfileValue, ValuesAsTheProfileCallsGiveThem) {
   for (const auto& q : quoted) EXPECT_EQ(q.value, ReadProfileValue(std::string("[s]\n") + q.line, "s", "k")) << q.line;
 }
 
+// A long value is cut on a character boundary, so it never ends in half a character.
+TEST(ProfileValueCut, LongValuesEndOnAWholeCharacter) {
+  const std::string pairs = [] {
+    std::string s;
+    for (int i = 0; i < 200; ++i) s += "\x81\x42";
+    return s;
+  }();
+  const struct {
+    std::string value;
+    size_t kept;
+  } cases[] = {
+      {std::string(255, 'v'), 255},                      // fits whole
+      {std::string(300, 'v'), 255},                      // one-byte characters: 255
+      {pairs, 254},                                      // the cut would split the 128th pair
+      {"x" + pairs, 255},                                // shifted by one: ends on a whole pair
+      {std::string(254, 'v') + "\x81", 255},             // a lone lead byte at the very end is kept
+      {std::string(254, 'v') + "\x85\x40" + "z", 254},   // an unmapped pair is still a pair
+      {std::string(254, 'v') + "\x81\x0D" + "z", 255},   // a lead byte without trail stands alone
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.kept, ProfileValueCut(c.value)) << c.value.size();
+  EXPECT_EQ(pairs.substr(0, 254), ReadProfileValue("[s]\r\nk=" + pairs + "\r\n", "s", "k"));
+}
+
+TEST(ProfileSection, ReadsTheEntriesOfTheFirstSectionOfThatName) {
+  const std::string file =
+      "[a]\r\nx=1\r\n[CountData]\r\n  k = v w  \r\n\r\n; note\r\nno equals\r\n\x85\x40=\xEF\xA1\n[countdata]\r\nz=9\r\n";
+  const char expected[] = "k=v w\0no equals\0\x85\x40=\xEF\xA1\0";
+  EXPECT_EQ(std::string(expected, sizeof expected), ReadProfileSection(file, "CountData"));
+  EXPECT_EQ(std::string("\0", 1), ReadProfileSection(file, "missing"));
+  EXPECT_EQ(std::string("\0", 1), ReadProfileSection("", "CountData"));
+}
+
+TEST(ProfileSection, ReplacingKeepsEveryOtherLineByteForByte) {
+  const char list[] = "k=1 \0\x85\x40=\xEF\xA1 \0 \0no equals\0";
+  const struct {
+    std::string file, expected;
+  } cases[] = {
+      {"", "[CountData]\r\nk=1 \r\n\x85\x40=\xEF\xA1 \r\nno equals\r\n"},
+      {"[a]\nx=1", "[a]\nx=1\r\n[CountData]\r\nk=1 \r\n\x85\x40=\xEF\xA1 \r\nno equals\r\n"},
+      {"; top\r\n[a]\r\nx=\xEF\xA1\r\n[countdata]\r\nold=1\r\n\r\n[b]\ny=2\n[CountData]\nkept=1\n",
+       "; top\r\n[a]\r\nx=\xEF\xA1\r\n[CountData]\r\nk=1 \r\n\x85\x40=\xEF\xA1 \r\nno equals\r\n[b]\ny=2\n"
+       "[CountData]\nkept=1\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, ReplaceProfileSection(c.file, "CountData", list)) << c.file;
+  // An empty list leaves the section without entries.
+  EXPECT_EQ("[CountData]\r\n[b]\r\n", ReplaceProfileSection("[CountData]\r\nk=1\r\n[b]\r\n", "CountData", ""));
+  // What was written reads back the same.
+  const std::string written = ReplaceProfileSection("", "CountData", list);
+  EXPECT_EQ("\xEF\xA1", ReadProfileValue(written, "CountData", "\x85\x40"));
+}
+
 }  // namespace
 }  // namespace wrenna::counter

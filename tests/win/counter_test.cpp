@@ -108,7 +108,7 @@ TEST_F(CounterTest, ReportFollowsDocumentAndSettingsAtTheNextPaint) {
   EXPECT_NE(std::string::npos, example.find(Sjis("　　枚数　　　0枚と1行\r\n　　総行数　　1行\r\n　　総文字数　3文字\r\n")));
   EXPECT_NE(std::string::npos, example.find(Sjis("　　Win　1　Mac　0　Unix　0\r\n")));
 
-  // Editing does not repaint the counter; its next paint counts the edited text.
+  // A text put straight into the control (no command, no typing) shows at the next paint.
   SetDocumentText(Repeat(Sjis("あ"), 21) + "\n" + Sjis("ｱ"));
   PumpMessages();
   EXPECT_EQ(example, LastManuscriptReport());
@@ -240,6 +240,109 @@ TEST_F(CounterTest, ClosingTheMainWindowClosesTheCounterWindowAndTheEditor) {
   EXPECT_FALSE(IsWindow(editor));
   EXPECT_EQ(nullptr, CounterWindow());
   EXPECT_EQ(nullptr, CounterSettingsWindow());
+}
+
+// Runs wrenna-cli.exe (beside this test program) with the arguments and an empty standard input;
+// its standard output.
+std::string RunCli(const std::string& arguments, const TempFolder& folder) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string exe = self;
+  exe = exe.substr(0, exe.find_last_of('\\') + 1) + "wrenna-cli.exe";
+  const std::string outPath = folder.File("cli-out.txt"), inPath = folder.File("cli-in.txt");
+  WriteFileBytes(inPath, "");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, 0, &inherit, CREATE_ALWAYS, 0, nullptr);
+  HANDLE in = CreateFileA(inPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = startup.hStdError = out;
+  PROCESS_INFORMATION process{};
+  std::string command = "\"" + exe + "\" " + arguments;
+  const BOOL started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  CloseHandle(out);
+  CloseHandle(in);
+  if (!started) return "(wrenna-cli did not start)";
+  WaitForSingleObject(process.hProcess, 30000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return ReadFileBytes(outPath);
+}
+
+// Bytes that code page 932 does not map (85 40, EF A1) go through the editor and back whole.
+TEST_F(CounterTest, SettingsEditorKeepsUnmappedBytesOfTheFile) {
+  const std::string kinsoku = "\x85\x40\xEF\xA1" + Sjis("。」");
+  WriteFileBytes(IniPath(), Sjis("[Other]\r\nx=\xEF\xA1\r\n[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=") + kinsoku + "\r\n");
+  Command(kCmdCounterSettings);
+  const HWND edit = CounterSettingsEdit();
+  ASSERT_TRUE(IsWindow(edit));
+  char className[32] = {};
+  GetClassNameA(edit, className, sizeof className);
+  EXPECT_STREQ("WrennaText", className);
+  EXPECT_EQ(static_cast<LONG>(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL),
+            GetWindowLongA(edit, GWL_STYLE) & ~WS_CLIPSIBLINGS);
+  RECT client, area;
+  GetClientRect(CounterSettingsWindow(), &client);
+  GetWindowRect(edit, &area);
+  EXPECT_EQ(client.right - 20, area.right - area.left);
+  EXPECT_EQ(Sjis("縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=") + kinsoku + "\r\n", WindowText(edit));
+
+  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  EXPECT_EQ(Sjis("[Other]\r\nx=\xEF\xA1\r\n[CountData]\r\n縦ｻｲｽﾞ=20 \r\n横ｻｲｽﾞ=20 \r\n禁則=") + kinsoku + " \r\n",
+            ReadFileBytes(IniPath()));
+  LoadCounterSettings();
+  EXPECT_EQ(kinsoku, g_counterSettings.kinsokuSet);
+}
+
+// A kinsoku value whose 255-byte cut falls inside a two-byte character: the window and
+// wrenna-cli count read the same 254 bytes, and nothing else enters the set.
+TEST_F(CounterTest, LongKinsokuValueIsCutOnACharacterAsInTheCommandLineTool) {
+  const std::string pairs = Repeat(Sjis("、"), 140);
+  WriteFileBytes(IniPath(), Sjis("[CountData]\r\n禁則=") + pairs + "\r\n");
+  LoadCounterSettings();
+  EXPECT_EQ(pairs.substr(0, 254), g_counterSettings.kinsokuSet);
+  Command(kCmdCount);
+  const std::string window = LastManuscriptReport();
+  EXPECT_NE(std::string::npos, window.find(Sjis("◇禁則文字\r\n　　") + pairs.substr(0, 254) + "\r\n"));
+  EXPECT_EQ(window, RunCli("count --settings \"" + IniPath() + "\"", folder));
+
+  // The settings editor shows and saves the same cut value.
+  Command(kCmdCounterSettings);
+  EXPECT_NE(std::string::npos, WindowText(CounterSettingsEdit()).find(Sjis("禁則=") + pairs.substr(0, 254) + "\r\n"));
+}
+
+// The counter follows the text on screen: typing, a conversion and a settings Save each ask it
+// to paint again, without painting at once; the next paint counts once.
+TEST_F(CounterTest, CounterWindowFollowsTypingAndSavedSettings) {
+  Command(kCmdCount);
+  const HWND counter = CounterWindow();
+  PumpMessages();
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("総文字数　0文字")));
+  for (unsigned char byte : Sjis("あいう")) SendMessageA(g_mainEdit, WM_CHAR, byte, 1);
+  EXPECT_TRUE(GetUpdateRect(counter, nullptr, FALSE));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("総文字数　0文字")));  // not painted yet
+  PumpMessages();
+  EXPECT_FALSE(GetUpdateRect(counter, nullptr, FALSE));
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("総文字数　3文字")));
+
+  SetDocumentText("a\nb\n");
+  PumpMessages();
+  Command(kCmdLineBreaksToCrLf);
+  EXPECT_TRUE(GetUpdateRect(counter, nullptr, FALSE));
+  PumpMessages();
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("Win　1　Mac　0　Unix　0")));
+
+  Command(kCmdCounterSettings);
+  SetWindowTextA(CounterSettingsEdit(), Sjis("縦ｻｲｽﾞ=40\r\n横ｻｲｽﾞ=30\r\n").c_str());
+  PumpMessages();
+  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  EXPECT_TRUE(GetUpdateRect(counter, nullptr, FALSE));
+  PumpMessages();
+  EXPECT_EQ(counter, CounterWindow());  // the same window, not reopened
+  EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("… 40 × 30\r\n")));
 }
 
 }  // namespace

@@ -261,4 +261,33 @@ TEST_F(FindTest, TabAndEnterWorkInTheDialogThroughTheLoop) {
   EXPECT_EQ(Range(0, 3), Selection());
 }
 
+// Japanese typed into a field arrives as two WM_CHAR per character, lead byte first, taken by
+// the loop's ANSI GetMessageA; each character must reach the field whole.
+TEST_F(FindTest, JapaneseTypedIntoTheFieldsReachesThemWholeAndFindsTheHit) {
+  const struct {
+    int command, field;
+  } cases[] = {{kCmdFind, edt1}, {kCmdReplace, edt1}, {kCmdReplace, edt2}};
+  const std::string typed = Sjis("私の僕ｱa");
+  for (const auto& c : cases) {
+    HWND dialog = OpenOn(c.command, Sjis("ここに私の僕ｱaがある"), "");
+    ASSERT_NE(nullptr, dialog);
+    HWND field = GetDlgItem(dialog, c.field);
+    SetActiveWindow(dialog);
+    SetFocus(field);
+    for (unsigned char byte : typed) PostMessageA(field, WM_CHAR, byte, 1);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DeliverLoopMessage(&msg);
+    char text[64] = {};
+    GetDlgItemTextA(dialog, c.field, text, sizeof text);
+    EXPECT_EQ(typed, text) << c.command << " " << c.field;
+    if (c.field == edt1) {
+      Press(dialog, IDOK);
+      EXPECT_EQ(Range(6, 6 + static_cast<int>(typed.size())), Selection());
+      EXPECT_EQ(0u, NotFoundBoxes());
+    }
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    PumpMessages();
+  }
+}
+
 }  // namespace

@@ -73,7 +73,7 @@ bool TranslateMenuKey(MSG* msg) {
 
 void DeliverLoopMessage(MSG* msg) {
   if (TranslateMenuKey(msg)) return;
-  if (g_findDialog != nullptr && IsDialogMessageA(g_findDialog, msg)) return;
+  if (OfferToFindDialog(msg)) return;
   TranslateMessage(msg);
   DispatchMessageA(msg);
 }

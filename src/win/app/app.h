@@ -27,3 +27,6 @@ int RunMessageLoop();
 // Replace dialog, runs the command; other messages are offered to the open Find or Replace
 // dialog (its keyboard handling), then translated and dispatched.
 void DeliverLoopMessage(MSG* msg);
+// Offers a message of the loop to the open Find or Replace dialog (IsDialogMessage), a two-byte
+// character typed into it as one character; true when the dialog took the message (dialog_chars.cpp).
+bool OfferToFindDialog(MSG* msg);

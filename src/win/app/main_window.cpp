@@ -26,6 +26,7 @@ void SendToEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 void RunConversion(int (*convert)(HWND)) {
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   if (convert(g_mainEdit) == 0) MessageBoxA(g_mainWindow, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
+  InvalidateCounterWindow();  // a whole new text tells no EN_CHANGE
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
@@ -47,7 +48,7 @@ struct CommandAction {
 constexpr CommandAction kCommandTable[] = {
     {kCmdSave, [] { CommandSave(); }},
     {kCmdSaveAs, [] { CommandSaveAs(); }},
-    {kCmdLoad, [] { CommandLoad(); }},
+    {kCmdLoad, [] { CommandLoad(); InvalidateCounterWindow(); }},
     {kCmdPrint, [] { CommandPrint(); }},
     {kCmdUndo, [] { SendToEdit(WM_UNDO); }},
     {kCmdCut, [] { SendToEdit(WM_CUT); }},
@@ -84,6 +85,10 @@ void OnCreate(HWND window) {
 }
 
 void OnCommand(WPARAM wParam) {
+  if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_CHANGE) {
+    InvalidateCounterWindow();
+    return;
+  }
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_ERRSPACE) {
     MessageBoxA(g_mainWindow, wrenna::texts::kEditOutOfSpace, wrenna::texts::kEditOutOfSpaceCaption,
                 MB_ICONERROR);

@@ -55,6 +55,10 @@ void DestroyCounterWindow() {
   if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
 }
 
+void InvalidateCounterWindow() {
+  if (g_counterWindow != nullptr) InvalidateRect(g_counterWindow, nullptr, TRUE);
+}
+
 HWND CounterWindow() { return g_counterWindow; }
 
 const std::string& LastManuscriptReport() { return g_lastReport; }

@@ -1,7 +1,9 @@
 #include "win/counter/settings.h"
 
 #include <cstring>
+#include <string>
 
+#include "core/counter/profile.h"
 #include "core/counter/texts.h"
 #include "win/app/app.h"
 #include "win/text/text_view.h"
@@ -13,19 +15,30 @@ counter::CounterSettings g_counterSettings;
 
 namespace {
 
-// The three values of section CountData as the profile gives them (empty when missing).
-struct CounterValues {
-  char cells[counter::kProfileValueSize];
-  char lines[counter::kProfileValueSize];
-  char kinsoku[counter::kProfileValueSize];
+// A settings file larger than this is not a counter's: it is read as far as this.
+constexpr DWORD kSettingsFileMost = 1 << 20;
+
+// Closes a file handle when it goes out of scope.
+struct FileHandle {
+  explicit FileHandle(HANDLE h) : handle(h) {}
+  ~FileHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE handle;
 };
 
-// Builds the settings path and reads the three keys, each with the empty string as default.
-void ReadCounterValues(char (&path)[kCounterSettingsPathSize], CounterValues& values) {
-  BuildCounterSettingsPath(path);
-  GetPrivateProfileStringA(texts::kSection, texts::kCellsKey, "", values.cells, sizeof values.cells, path);
-  GetPrivateProfileStringA(texts::kSection, texts::kLinesKey, "", values.lines, sizeof values.lines, path);
-  GetPrivateProfileStringA(texts::kSection, texts::kKinsokuKey, "", values.kinsoku, sizeof values.kinsoku, path);
+// The three values of section CountData as the file gives them (empty when missing).
+struct CounterValues {
+  std::string cells, lines, kinsoku;
+};
+
+CounterValues ReadCounterValues() {
+  const std::string file = ReadCounterSettingsFile();
+  return CounterValues{counter::ReadProfileValue(file, texts::kSection, texts::kCellsKey),
+                       counter::ReadProfileValue(file, texts::kSection, texts::kLinesKey),
+                       counter::ReadProfileValue(file, texts::kSection, texts::kKinsokuKey)};
 }
 
 }  // namespace
@@ -36,11 +49,36 @@ void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]) {
   std::memcpy(path + length, texts::kSettingsFileName, sizeof texts::kSettingsFileName);
 }
 
-void LoadCounterSettings() {
+std::string ReadCounterSettingsFile() {
   char path[kCounterSettingsPathSize];
-  CounterValues values;
-  ReadCounterValues(path, values);
-  g_counterSettings = counter::CounterSettingsFromValues(values.cells, values.lines, values.kinsoku);
+  BuildCounterSettingsPath(path);
+  FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string bytes;
+  if (file.handle == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[4096];
+  DWORD got = 0;
+  while (bytes.size() < kSettingsFileMost && ReadFile(file.handle, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
+void WriteCounterSettingsSection(const char* list) {
+  const std::string text = counter::ReplaceProfileSection(ReadCounterSettingsFile(), texts::kSection, list);
+  char path[kCounterSettingsPathSize];
+  BuildCounterSettingsPath(path);
+  // Written in place, as the platform's profile calls write: a link or the file's rights stay.
+  FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.handle == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file.handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void LoadCounterSettings() {
+  const CounterValues values = ReadCounterValues();
+  g_counterSettings =
+      counter::CounterSettingsFromValues(values.cells.c_str(), values.lines.c_str(), values.kinsoku.c_str());
   // The document's rows hang the same characters as the count.
   if (g_mainEdit != nullptr) {
     SendMessageA(g_mainEdit, kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(g_counterSettings.kinsokuSet));
@@ -48,10 +86,9 @@ void LoadCounterSettings() {
 }
 
 void NormalizeCounterSettings() {
-  char path[kCounterSettingsPathSize];
-  CounterValues values;
-  ReadCounterValues(path, values);
-  char list[counter::kNormalizedListSize];
-  counter::ComposeNormalizedSection(values.cells, values.lines, values.kinsoku, list, sizeof list);
-  WritePrivateProfileSectionA(texts::kSection, list, path);
+  const CounterValues values = ReadCounterValues();
+  char list[counter::kNormalizedListSize] = {};
+  counter::ComposeNormalizedSection(values.cells.c_str(), values.lines.c_str(), values.kinsoku.c_str(), list,
+                                    sizeof list);
+  WriteCounterSettingsSection(list);
 }

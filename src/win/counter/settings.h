@@ -1,7 +1,9 @@
 #pragma once
-// The counter's settings in memory and COUNTER.INI in the start directory, through the
-// platform's private profile calls.
+// The counter's settings in memory and COUNTER.INI in the start directory, read and written
+// byte for byte in the private profile format (core/counter/profile.h).
 #include <windows.h>
+
+#include <string>
 
 #include "core/counter/settings.h"
 
@@ -13,6 +15,13 @@ inline constexpr int kCounterSettingsPathSize = 272;
 
 // The start directory joined as it stands with "\COUNTER.INI".
 void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]);
+
+// The bytes of COUNTER.INI; empty when it is missing or cannot be read.
+std::string ReadCounterSettingsFile();
+// Replaces section CountData of COUNTER.INI by the entries of list (NUL-terminated entries closed
+// by an empty one), keeping the rest of the file; creates the file when missing. A failed
+// write is not reported.
+void WriteCounterSettingsSection(const char* list);
 
 // `LoadCounterSettings`: reads the three keys of section CountData into the settings in memory;
 // a missing file gives the defaults and is not created. The main edit control gets the kinsoku set.

@@ -1,10 +1,15 @@
 #include "win/counter/settings_editor.h"
 
+#include <string>
+
+#include "core/counter/profile.h"
 #include "core/counter/settings.h"
 #include "core/counter/texts.h"
 #include "win/app/app.h"
 #include "win/app/commands.h"
+#include "win/counter/counter_window.h"
 #include "win/counter/settings.h"
+#include "win/text/text_view.h"
 
 namespace counter = wrenna::counter;
 namespace texts = wrenna::counter::texts;
@@ -22,29 +27,26 @@ constexpr WPARAM kSaveTextLimit = kSectionBlockSize - 1;
 HWND g_settingsWindow = nullptr;  // the open editor; cleared when it is destroyed
 HWND g_settingsEdit = nullptr;    // its edit control; cleared with it
 
-// Creation: normalise the file, then show its section, one entry per line, in the edit control.
+// Creation: normalise the file, then show its section, one entry per line, in the edit control:
+// our text component, so that the bytes of the file are shown and saved back as they are.
 void CreateSettingsEdit(HWND window) {
   NormalizeCounterSettings();
   RECT client;
   GetClientRect(window, &client);
-  g_settingsEdit = CreateWindowExA(0, "edit", "",
+  g_settingsEdit = CreateWindowExA(0, kTextViewClassName, "",
                                    WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                    10, 10, client.right - 20, client.bottom - 20, window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
                                    g_moduleInstance, nullptr);
   if (g_settingsEdit == nullptr) return;
   HANDLE heap = GetProcessHeap();
-  char* section = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kSectionBlockSize));
   char* display = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kDisplayBlockSize));
-  if (section != nullptr && display != nullptr) {
-    char path[kCounterSettingsPathSize];
-    BuildCounterSettingsPath(path);
-    GetPrivateProfileSectionA(texts::kSection, section, kSectionBlockSize, path);
-    counter::ComposeSectionDisplay(section, kSectionBlockSize, display, kDisplayBlockSize);
+  if (display != nullptr) {
+    const std::string section = counter::ReadProfileSection(ReadCounterSettingsFile(), texts::kSection);
+    counter::ComposeSectionDisplay(section.data(), section.size(), display, kDisplayBlockSize);
     SendMessageA(g_settingsEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display));
+    HeapFree(heap, 0, display);
   }
-  if (section != nullptr) HeapFree(heap, 0, section);
-  if (display != nullptr) HeapFree(heap, 0, display);
 }
 
 // Save (command 320): the text, CR to blank and LF to NUL, written as the whole section.
@@ -56,10 +58,9 @@ void SaveSettingsText(HWND window) {
     SendMessageA(g_settingsEdit, WM_GETTEXT, kSaveTextLimit, reinterpret_cast<LPARAM>(list));
     list[kSaveTextLimit - 1] = '\0';
     counter::TextToSectionList(list);
-    char path[kCounterSettingsPathSize];
-    BuildCounterSettingsPath(path);
-    WritePrivateProfileSectionA(texts::kSection, list, path);
+    WriteCounterSettingsSection(list);
     HeapFree(heap, 0, list);
+    InvalidateCounterWindow();  // the counter shows the new settings at its next paint
   }
   MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
 }
