@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(value.find('\n') == std::string::npos);
   // Some line of the file holds the key before its first '=' (blanks around it, ASCII in any
   // case) and the value behind it: trimmed, or the inside of matching quotes.
+  // A value cut short (to 255 bytes, or 254 when the cut would split a character) may end in a blank.
   const bool trimmed = !Blank(value.front()) &&
-                       (value.size() == wrenna::counter::kProfileValueSize - 1 || !Blank(value.back()));
+                       (value.size() >= wrenna::counter::kProfileValueSize - 2 || !Blank(value.back()));
   bool found = false;
   for (size_t lineStart = 0; lineStart <= file.size() && !found;) {
     const size_t lineEnd = std::min(file.find('\n', lineStart), file.size());
