@@ -1,5 +1,5 @@
-// The messages about showing the text: painting, font, redraw, size, scrolling, focus, the IME
-// composition window and the dialog code.
+// The messages about showing the text: painting, font, redraw, size, scrolling, focus and the
+// dialog code.
 #include <windowsx.h>
 
 #include "win/text/view_state.h"
@@ -86,7 +86,6 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case kRefreshScrollBars: RefreshScrollBars(view); return true;
     case kSetKinsokuSet: SetKinsokuSet(view, reinterpret_cast<const char*>(lParam)); return true;
     case WM_GETDLGCODE: *result = DialogCode(view); return true;
-    case WM_IME_STARTCOMPOSITION: StartComposition(view); return false;  // the default shows the window
     default: return false;
   }
 }

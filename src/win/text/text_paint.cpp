@@ -142,12 +142,14 @@ void Paint(TextView& view) {
   GetClientRect(view.window, &client);
   if (EnsureBackBuffer(view, target, client.right, client.bottom)) {
     DrawArea(view, view.dc, client, ps.rcPaint);
+    PaintComposition(view, view.dc, client, ps.rcPaint);
     BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, view.dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
   } else {
     // No memory for the bitmap: draw straight to the screen.
     HGDIOBJ previous = SelectObject(target, GetCurrentObject(view.dc, OBJ_FONT));
     DrawArea(view, target, client, ps.rcPaint);
+    PaintComposition(view, target, client, ps.rcPaint);
     SelectObject(target, previous);
   }
   EndPaint(view.window, &ps);

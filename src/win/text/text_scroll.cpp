@@ -1,8 +1,5 @@
-// Scroll bars, scrolling (vertically by lines, horizontally by pixels), the caret, focus and
-// the IME composition window.
+// Scroll bars, scrolling (vertically by lines, horizontally by pixels), the caret and focus.
 #include "win/text/view_state.h"
-
-#include <imm.h>
 
 #include <algorithm>
 
@@ -48,17 +45,6 @@ void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, in
     view.barRefreshPosted = PostMessageA(view.window, kRefreshScrollBars, 0, 0) != FALSE;
     if (!view.barRefreshPosted) RefreshScrollBars(view);
   }
-}
-
-// Moves the IME composition window to the caret at (x, y) in client coordinates.
-void MoveCompositionWindow(TextView& view, int x, int y) {
-  HIMC context = ImmGetContext(view.window);
-  if (context == nullptr) return;
-  COMPOSITIONFORM form{};
-  form.dwStyle = CFS_POINT;
-  form.ptCurrentPos = POINT{x, y};
-  ImmSetCompositionWindow(context, &form);
-  ImmReleaseContext(view.window, context);
 }
 
 // Repaints the selection when its visibility depends on the focus.
@@ -160,9 +146,9 @@ POINT ClientPointOf(TextView& view, size_t row, size_t offset) {
 
 void PlaceCaret(TextView& view) {
   if (!view.focused) return;
-  const POINT at = ClientPointOf(view, CaretRow(view), view.buffer.Caret());
+  const POINT at = CaretPoint(view);
   SetCaretPos(at.x, at.y);
-  MoveCompositionWindow(view, at.x, at.y);
+  PlaceImeWindows(view, at);
 }
 
 void OnSetFocus(TextView& view) {
@@ -180,18 +166,6 @@ void OnKillFocus(TextView& view) {
   DestroyCaret();
   RepaintHiddenSelection(view);
   Notify(view, EN_KILLFOCUS);
-}
-
-void StartComposition(TextView& view) {
-  HIMC context = ImmGetContext(view.window);
-  if (context != nullptr) {
-    LOGFONTA font{};
-    if (GetObjectA(GetCurrentObject(view.dc, OBJ_FONT), sizeof font, &font) != 0) {
-      ImmSetCompositionFontA(context, &font);
-    }
-    ImmReleaseContext(view.window, context);
-  }
-  PlaceCaret(view);
 }
 
 LRESULT OnScrollBar(TextView& view, int bar, int request) {

@@ -69,6 +69,7 @@ LRESULT CALLBACK TextViewWndProc(HWND window, UINT message, WPARAM wParam, LPARA
   }
   LRESULT result = 0;
   try {
+    if (HandleImeMessage(*view, message, wParam, lParam, &result)) return result;
     if (HandleContentMessage(*view, message, wParam, lParam, &result)) return result;
     if (HandleInputMessage(*view, message, wParam, lParam, &result)) return result;
     if (HandleViewMessage(*view, message, wParam, lParam, &result)) return result;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text/composition.h"
 #include "core/text/sjis.h"
 #include "core/text/text_buffer.h"
 #include "core/text/wrap.h"
@@ -33,6 +34,13 @@ struct FontMetrics {
 // The last values given to one scroll bar, so that unchanged ones are not set again.
 struct ScrollBarState {
   int max = -1, page = -1, pos = -1;
+};
+
+// An input method's composition in progress: drawn at the selection's start, the text after it
+// moved along; the buffer does not hold it until it is committed.
+struct ImeState {
+  bool composing = false;         // between WM_IME_STARTCOMPOSITION and WM_IME_ENDCOMPOSITION
+  text::Composition composition;  // what is shown; empty text shows nothing
 };
 
 struct TextView {
@@ -63,6 +71,7 @@ struct TextView {
   bool barRefreshPosted = false;        // kRefreshScrollBars is in the queue
   uint8_t pendingLead = 0;              // lead byte of a character typed as two WM_CHAR; 0 = none
   ScrollBarState vertical, horizontal;
+  ImeState ime;
 
   explicit TextView(HWND w) : window(w), pairWidths(60 * 189, 0) {}
 };
@@ -142,12 +151,10 @@ void ScrollToX(TextView& view, long long x);
 void ScrollCaretIntoView(TextView& view);
 // Client coordinates of the top left of the character that starts at offset (on row).
 POINT ClientPointOf(TextView& view, size_t row, size_t offset);
-// Puts the system caret (and the IME composition window) where the caret is.
+// Puts the system caret (and the input method's windows) where the caret is.
 void PlaceCaret(TextView& view);
 void OnSetFocus(TextView& view);
 void OnKillFocus(TextView& view);
-// WM_IME_STARTCOMPOSITION: gives the IME the drawing font and puts its window at the caret.
-void StartComposition(TextView& view);
 LRESULT OnScrollBar(TextView& view, int bar, int request);
 void OnMouseWheel(TextView& view, int delta);
 // Clamps the scroll positions to the text and the window again, then repaints the text, the
@@ -185,7 +192,16 @@ size_t OffsetAtPoint(TextView& view, int x, int y, bool* atRowEnd = nullptr);
 // caret first moved to a click outside the selection. False for a point outside the text area.
 bool ShowContextMenu(TextView& view, LPARAM lParam);
 
+// --- text_ime.cpp: the input method's composition -------------------------------------------
+// Client coordinates of the caret: in the composition while one is shown.
+POINT CaretPoint(TextView& view);
+// Puts the input method's composition window and candidate list at the caret.
+void PlaceImeWindows(TextView& view, POINT caret);
+// Draws the composition over the rows of area that dc holds, the rest of its row moved right.
+void PaintComposition(TextView& view, HDC dc, const RECT& client, const RECT& area);
+
 // --- message groups (each returns true and sets *result when it handled the message) --------
+bool HandleImeMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleContentMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleInputMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -1,0 +1,330 @@
+// The text component's handling of an input method's composition, driven by a stand-in for the
+// input context that answers as an input method does: the composition drawn at the caret before
+// anything is committed, the commit as one undo step within the limit, cancelling, focus loss,
+// a composition over a selection, and the input method's windows at the caret.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <imm.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/modal.h"
+#include "win/text/ime_source.h"
+#include "win/text/text_view.h"
+
+namespace {
+
+constexpr int kId = 9;
+constexpr char kParentClass[] = "TextImeTestParent";
+std::vector<WORD> g_notifications;
+
+LRESULT CALLBACK ParentWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kId) g_notifications.push_back(HIWORD(wParam));
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Answers for the input context as an input method would, and records what the component asks.
+class FakeInputMethod : public CompositionSource {
+ public:
+  std::string Read(HWND, DWORD part) override {
+    switch (part) {
+      case GCS_COMPSTR: return composition;
+      case GCS_COMPATTR: return attributes;
+      case GCS_RESULTSTR: return result;
+      case GCS_COMPCLAUSE:
+        return std::string(reinterpret_cast<const char*>(clauses.data()), clauses.size() * sizeof(uint32_t));
+      default: return {};
+    }
+  }
+  long CursorPosition(HWND) override { return cursor; }
+  // Completing commits what is being composed; cancelling drops it.
+  void Finish(HWND window, bool complete) override {
+    ++finished;
+    if (complete) Commit(window, composition);
+    else Cancel(window);
+  }
+  void Place(HWND, POINT start, POINT caret, int, HFONT) override { placed.push_back({start, caret}); }
+
+  // The input method's messages for typing (and converting) as far as text.
+  void Compose(HWND window, const std::string& text, const std::string& attrs, std::vector<uint32_t> clauseList,
+               long at) {
+    if (!started_) SendMessageA(window, WM_IME_STARTCOMPOSITION, 0, 0);
+    started_ = true;
+    composition = text;
+    attributes = attrs;
+    clauses = std::move(clauseList);
+    cursor = at;
+    SendMessageA(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
+  }
+  void Commit(HWND window, const std::string& text) {
+    result = text;
+    composition.clear();
+    SendMessageA(window, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    End(window);
+  }
+  // Esc: the composition string goes empty, then the composition ends.
+  void Cancel(HWND window) {
+    composition.clear();
+    SendMessageA(window, WM_IME_COMPOSITION, 0, 0);
+    End(window);
+  }
+
+  std::string composition, attributes, result;
+  std::vector<uint32_t> clauses;
+  long cursor = 0;
+  int finished = 0;
+  std::vector<std::pair<POINT, POINT>> placed;  // (composition window, caret) per placement
+
+ private:
+  void End(HWND window) {
+    SendMessageA(window, WM_IME_ENDCOMPOSITION, 0, 0);
+    started_ = false;
+  }
+  bool started_ = false;
+};
+
+class TextImeTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    SetCompositionSource(&ime);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    ASSERT_NE(0, RegisterTextViewClass(instance));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ParentWndProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kParentClass;
+    RegisterClassA(&wc);
+    parent_ = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                              nullptr, instance, nullptr);
+    edit_ = CreateWindowExA(0, kTextViewClassName, nullptr,
+                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0,
+                            600, 400, parent_, reinterpret_cast<HMENU>(kId), instance, nullptr);
+    ASSERT_NE(nullptr, edit_);
+    SendMessageA(edit_, EM_LIMITTEXT, 60000, 0);
+    SetFocus(edit_);
+    PumpMessages();
+    g_notifications.clear();
+  }
+  void TearDown() override {
+    DestroyWindow(parent_);
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    UnregisterClassA(kParentClass, instance);
+    UnregisterClassA(kTextViewClassName, instance);
+    SetCompositionSource(nullptr);
+  }
+
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageA(edit_, message, wParam, lParam); }
+  void Set(const std::string& bytes) { Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str())); }
+  std::string Text() { return WindowText(edit_); }
+  POINT PointOf(int offset) {
+    const LRESULT at = Send(EM_POSFROMCHAR, offset);
+    return POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  }
+  std::pair<DWORD, DWORD> Selection() {
+    DWORD start = 0, end = 0;
+    Send(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  // The pixels of the first text row, painted afresh, one COLORREF per pixel, row after row.
+  std::vector<COLORREF> FirstRow() {
+    HideCaret(edit_);  // the blinking caret is not part of the text
+    InvalidateRect(edit_, nullptr, FALSE);
+    UpdateWindow(edit_);
+    TEXTMETRICA tm{};
+    HDC dc = GetDC(edit_);
+    HDC measure = CreateCompatibleDC(dc);
+    SelectObject(measure, GetStockObject(SYSTEM_FONT));
+    GetTextMetricsA(measure, &tm);
+    DeleteDC(measure);
+    height_ = tm.tmHeight;
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(edit_, dc);
+    ShowCaret(edit_);
+    return pixels;
+  }
+  // Columns [from, to) of a row's pixels.
+  std::vector<COLORREF> Columns(const std::vector<COLORREF>& row, int from, int to) const {
+    std::vector<COLORREF> out;
+    for (int y = 0; y < height_; ++y)
+      for (int x = from; x < to; ++x) out.push_back(row[static_cast<size_t>(y * kWidth + x)]);
+    return out;
+  }
+  static int Count(const std::vector<COLORREF>& pixels, COLORREF colour) {
+    int n = 0;
+    for (COLORREF p : pixels) n += p == colour;
+    return n;
+  }
+  bool Notified(WORD code) const {
+    for (WORD c : g_notifications)
+      if (c == code) return true;
+    return false;
+  }
+
+  static constexpr int kWidth = 300;
+  FakeInputMethod ime;
+  HWND parent_ = nullptr, edit_ = nullptr;
+  int height_ = 16;
+};
+
+TEST_F(TextImeTest, CompositionIsDrawnAtTheCaretAndTheTextAfterItMovesAlong) {
+  Set("abcdef");
+  Send(EM_SETSEL, 3, 3);
+  const POINT d = PointOf(3), end = PointOf(5);
+  const int afterWidth = end.x + (PointOf(5).x - PointOf(4).x) - d.x;  // "def"
+  const std::vector<COLORREF> before = FirstRow();
+
+  const std::string reading = Sjis("にほん");
+  ime.Compose(edit_, reading, std::string(6, ATTR_INPUT), {0, 6}, 4);
+  const std::vector<COLORREF> composing = FirstRow();
+  // Nothing is committed: the text, its lines and the notifications are as they were.
+  EXPECT_EQ("abcdef", Text());
+  EXPECT_TRUE(g_notifications.empty());
+  EXPECT_NE(before, composing);
+  // "def" now stands right of the composition, pixel for pixel as before.
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_GT(caret.x, d.x);
+  int width = 0;
+  for (int w = 1; w < 200 && width == 0; ++w) {
+    if (Columns(composing, d.x + w, d.x + w + afterWidth) == Columns(before, d.x, d.x + afterWidth)) width = w;
+  }
+  ASSERT_GT(width, 0);
+  // The caret stands after the cursor's two characters, two thirds of the way.
+  EXPECT_NEAR(d.x + width * 2 / 3, caret.x, 2);
+  // The text before the caret did not move; the reading has a dotted underline (not every pixel).
+  EXPECT_EQ(Columns(before, 0, d.x), Columns(composing, 0, d.x));
+  const std::vector<COLORREF> underline(composing.begin() + (height_ - 1) * kWidth + d.x,
+                                        composing.begin() + (height_ - 1) * kWidth + d.x + width - 1);
+  EXPECT_GT(Count(underline, GetSysColor(COLOR_WINDOWTEXT)), width / 3);
+  EXPECT_LT(Count(underline, GetSysColor(COLOR_WINDOWTEXT)), width * 2 / 3);
+
+  // The commit goes in once, as one undo step, and the view is as for typed text.
+  ime.Commit(edit_, Sjis("日本"));
+  EXPECT_EQ("abc" + Sjis("日本") + "def", Text());
+  EXPECT_EQ(std::make_pair(DWORD{7}, DWORD{7}), Selection());
+  EXPECT_TRUE(Notified(EN_CHANGE));
+  EXPECT_EQ(Columns(before, 0, d.x), Columns(FirstRow(), 0, d.x));
+  Send(WM_CHAR, 'x');  // typing after it is a step of its own
+  Send(WM_UNDO);
+  EXPECT_EQ("abc" + Sjis("日本") + "def", Text());
+  Send(WM_UNDO);
+  EXPECT_EQ("abcdef", Text());
+}
+
+TEST_F(TextImeTest, TargetClauseIsHighlightedAndConvertedOnesUnderlined) {
+  Set("");
+  const std::vector<COLORREF> empty = FirstRow();
+  ime.Compose(edit_, Sjis("日本語です"), std::string(6, ATTR_TARGET_CONVERTED) + std::string(4, ATTR_CONVERTED),
+              {0, 6, 10}, 6);
+  const std::vector<COLORREF> row = FirstRow();
+  POINT caret;
+  GetCaretPos(&caret);
+  const int split = caret.x;  // the caret stands at the end of the target clause
+  EXPECT_GT(Count(Columns(row, 2, split), GetSysColor(COLOR_HIGHLIGHT)), (split - 2) * height_ / 2);
+  EXPECT_EQ(0, Count(Columns(row, split, kWidth), GetSysColor(COLOR_HIGHLIGHT)));
+  // The converted clause has a solid underline on the row's last pixel line.
+  const std::vector<COLORREF> bottom = Columns(row, split, split + 20);
+  EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), bottom[static_cast<size_t>((height_ - 1) * 20 + 5)]);
+  EXPECT_EQ("", Text());
+
+  // Esc: the composition goes, and the text and the screen are as they were.
+  ime.Cancel(edit_);
+  EXPECT_EQ("", Text());
+  EXPECT_EQ(empty, FirstRow());
+  EXPECT_TRUE(g_notifications.empty());
+}
+
+TEST_F(TextImeTest, CommitIsCutAtTheLimitOnACharacterWithMaxText) {
+  const struct {
+    size_t length;
+    std::string expectedTail;
+    bool cut;
+  } cases[] = {{59999, "a", true}, {59998, "a" + Sjis("日"), true}, {59996, "a" + Sjis("日本"), false}};
+  for (const auto& c : cases) {
+    Set(std::string(c.length, 'a'));
+    Send(EM_SETSEL, c.length, c.length);
+    g_notifications.clear();
+    ime.Compose(edit_, Sjis("にほん"), std::string(6, ATTR_INPUT), {0, 6}, 6);
+    ime.Commit(edit_, Sjis("日本"));
+    const std::string text = Text();
+    EXPECT_LE(text.size(), 60000u);
+    EXPECT_EQ(c.expectedTail, text.substr(c.length - 1)) << c.length;
+    EXPECT_EQ(c.cut, Notified(EN_MAXTEXT)) << c.length;
+  }
+}
+
+TEST_F(TextImeTest, CompositionOverASelectionReplacesItOnlyAtTheCommit) {
+  Set("abcdef");
+  Send(EM_SETSEL, 1, 4);
+  ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  EXPECT_EQ("abcdef", Text());
+  ime.Cancel(edit_);
+  EXPECT_EQ(std::make_pair(DWORD{1}, DWORD{4}), Selection());  // Esc keeps the selection
+  ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  ime.Commit(edit_, Sjis("下"));
+  EXPECT_EQ("a" + Sjis("下") + "ef", Text());
+  Send(WM_UNDO);
+  EXPECT_EQ("abcdef", Text());
+
+  // A read-only control shows nothing committed.
+  Send(EM_SETREADONLY, TRUE);
+  ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  ime.Commit(edit_, Sjis("下"));
+  EXPECT_EQ("abcdef", Text());
+}
+
+TEST_F(TextImeTest, LosingTheFocusOrAClickCompletesTheComposition) {
+  Set("ab");
+  Send(EM_SETSEL, 2, 2);
+  ime.Compose(edit_, Sjis("にほ"), std::string(4, ATTR_INPUT), {0, 4}, 4);
+  SetFocus(parent_);
+  EXPECT_EQ(1, ime.finished);
+  EXPECT_EQ("ab" + Sjis("にほ"), Text());
+
+  SetFocus(edit_);
+  ime.Compose(edit_, Sjis("ご"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+  Send(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+  EXPECT_EQ(2, ime.finished);
+  EXPECT_EQ("ab" + Sjis("にほご"), Text());
+  EXPECT_EQ(std::make_pair(DWORD{0}, DWORD{0}), Selection());  // the click then placed the caret
+}
+
+TEST_F(TextImeTest, InputMethodWindowsStandAtTheCaretAndFollowTheView) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line\r\n";
+  Set(lines);
+  Send(EM_SETSEL, 6 * 50 + 2, 6 * 50 + 2);  // line 50, after "li"
+  Send(EM_SCROLLCARET);
+  ime.placed.clear();
+  ime.Compose(edit_, Sjis("あ"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  ASSERT_FALSE(ime.placed.empty());
+  POINT caret;
+  GetCaretPos(&caret);
+  const POINT start = PointOf(6 * 50 + 2);
+  EXPECT_EQ(start.x, ime.placed.back().first.x);
+  EXPECT_EQ(start.y, ime.placed.back().first.y);
+  EXPECT_EQ(caret.x, ime.placed.back().second.x);
+  EXPECT_EQ(caret.y, ime.placed.back().second.y);
+  EXPECT_GT(caret.x, start.x);
+
+  // Scrolling the view moves them along with the caret.
+  Send(EM_LINESCROLL, 0, -3);
+  TEXTMETRICA tm{};
+  HDC dc = GetDC(edit_);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  GetTextMetricsA(dc, &tm);
+  ReleaseDC(edit_, dc);
+  EXPECT_EQ(start.y + 3 * tm.tmHeight, ime.placed.back().second.y);
+  EXPECT_EQ(caret.x, ime.placed.back().second.x);
+  ime.Cancel(edit_);
+  EXPECT_EQ(lines, Text());
+}
+
+}  // namespace
