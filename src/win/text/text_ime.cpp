@@ -151,7 +151,10 @@ void OnComposition(TextView& view, LPARAM parts) {
     InvalidateCompositionRow(view);
     Commit(view, result);
   }
-  ShowComposition(view, (parts & GCS_COMPSTR) != 0);
+  // Any part of the composition reported (the cursor alone, too) is read afresh, whole; no part
+  // reported with no result means the composition was dropped.
+  constexpr LPARAM kCompositionParts = GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS;
+  ShowComposition(view, (parts & kCompositionParts) != 0);
 }
 
 void StartComposition(TextView& view) {
