@@ -70,3 +70,7 @@ add_executable(wrenna_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/w
   ${WRENNA_RESOURCES})
 target_link_libraries(wrenna_screenshots PRIVATE wrenna_win)
 target_include_directories(wrenna_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests/win)
+
+# Looks into the running editor for the input method checks (scripts/ime-check.sh).
+add_executable(wrenna_ime_probe EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/win/ime_probe.cpp)
+target_link_libraries(wrenna_ime_probe PRIVATE user32)
