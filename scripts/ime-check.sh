@@ -41,8 +41,9 @@ check() {  # check NAME EXPECTED ACTUAL
   if [ "$2" = "$3" ]; then echo "PASS $1"; else echo "FAIL $1: expected ${2:0:80}, got ${3:0:80}"; failures=$((failures + 1)); fi
 }
 settle() { sleep "${1:-0.6}"; }
-# Clicks at a Windows screen point (twice: the first click may only activate) and wakes the keyboard.
-click_at() { xdotool mousemove $(($1 + dx)) $(($2 + dy)) click 1; settle 0.3; xdotool click 1; settle 0.3; xdotool key shift; }
+# Clicks at a Windows screen point (twice, apart enough not to be a double click: the first click
+# may only activate) and wakes the keyboard.
+click_at() { xdotool mousemove $(($1 + dx)) $(($2 + dy)) click 1; settle 0.8; xdotool click 1; settle 0.3; xdotool key shift; }
 click_caret() { read -r cx cy ch < <(probe caret); click_at "$((cx + 1))" "$((cy + ch / 2))"; }
 # The caret's row, from the caret 40 pixels left to 240 right, as a picture.
 caret_row() {
@@ -51,16 +52,22 @@ caret_row() {
 }
 differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != "0" ]; }
 compose() { xdotool type --delay 60 "$1"; settle; }
-ime_on=0
-# Turns the input method on once; it then stays on for the one X window of the desktop.
-ensure_ime() { [ $ime_on = 1 ] || { xdotool key shift+space; settle; ime_on=1; }; }
+# Turns the input method on for the focused field (each window has its own input context): an
+# "a" that reaches the field (read by `probe FIELD`) means it was off.
+ensure_ime() {
+  local before
+  before=$(probe "$1")
+  xdotool type a; settle
+  if [ "$(probe "$1")" != "$before" ]; then xdotool key BackSpace shift+space; else xdotool key Escape; fi
+  settle
+}
 
 nihongo=93FA967B8CEA  # 日本語
 
 # 1. The composition is drawn at the caret before anything is committed.
 probe fill 2
 click_caret
-ensure_ime
+ensure_ime text
 caret_row "$work/before.png"
 compose nihongo
 caret_row "$work/composing.png"
@@ -83,6 +90,16 @@ check "Esc leaves the text unchanged" "6161$nihongo" "$(probe text)"
 if differs "$work/before-esc.png" "$work/after-esc.png"; then echo "FAIL Esc: the composition is still drawn"; failures=$((failures + 1))
 else echo "PASS Esc removes the composition from the screen"; fi
 
+# 3b. Focus leaving during a composition: Wine's XIM bridge does not complete it when asked
+# (CPS_COMPLETE); it keeps the text and commits it with the next one, once, in whatever field.
+before=$(probe text)
+compose nihongo; xdotool key space; settle
+probe command 230; settle 1
+xdotool key Escape; settle
+click_caret
+xdotool type ka; settle; xdotool key Return; settle
+check "focus loss neither loses nor doubles the composition" "${before}93FA967B8CEA82A9" "$(probe text)"
+
 # 4. A commit at the limit is cut on a character: room for one of three characters, then none.
 probe fill 59998
 click_caret
@@ -104,6 +121,7 @@ probe select 0 0
 probe command 230; settle 1
 read -r fx fy < <(probe point find)
 click_at "$fx" "$fy"
+ensure_ime find
 compose nihongo; xdotool key space; settle; xdotool key Return; settle
 check "typed into the Find dialog" "$nihongo" "$(probe find)"
 import -window root "$work/find.png"
@@ -116,6 +134,7 @@ probe command 305; settle 1
 read -r sx sy < <(probe point settings)
 click_at "$sx" "$sy"
 xdotool key ctrl+End; settle 0.2
+ensure_ime settings
 compose nihongo; xdotool key space; settle; xdotool key Return; settle
 settings=$(probe settings)
 check "typed into the settings editor" "$nihongo" "${settings: -12}"

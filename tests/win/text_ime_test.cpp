@@ -44,8 +44,9 @@ class FakeInputMethod : public CompositionSource {
   // Completing commits what is being composed; cancelling drops it.
   void Finish(HWND window, bool complete) override {
     ++finished;
-    if (complete) Commit(window, composition);
-    else Cancel(window);
+    if (!complete) ++cancelled;
+    if (complete && answersComplete) Commit(window, composition);
+    else if (!complete) Cancel(window);
   }
   void Place(HWND, POINT start, POINT caret, int, HFONT) override { placed.push_back({start, caret}); }
 
@@ -59,6 +60,7 @@ class FakeInputMethod : public CompositionSource {
     clauses = std::move(clauseList);
     cursor = at;
     SendMessageA(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
+    SendMessageA(window, WM_IME_COMPOSITION, 0, GCS_CURSORPOS);  // as Wine follows each with the cursor alone
   }
   void Commit(HWND window, const std::string& text) {
     result = text;
@@ -76,7 +78,8 @@ class FakeInputMethod : public CompositionSource {
   std::string composition, attributes, result;
   std::vector<uint32_t> clauses;
   long cursor = 0;
-  int finished = 0;
+  int finished = 0, cancelled = 0;
+  bool answersComplete = true;  // false: asked to complete, it does nothing (Wine's XIM bridge)
   std::vector<std::pair<POINT, POINT>> placed;  // (composition window, caret) per placement
 
  private:
@@ -294,6 +297,19 @@ TEST_F(TextImeTest, LosingTheFocusOrAClickCompletesTheComposition) {
   EXPECT_EQ(2, ime.finished);
   EXPECT_EQ("ab" + Sjis("にほご"), Text());
   EXPECT_EQ(std::make_pair(DWORD{0}, DWORD{0}), Selection());  // the click then placed the caret
+  EXPECT_EQ(0, ime.cancelled);
+
+  // An input method that does not answer keeps its text: nothing is committed or dropped in its
+  // place, and the view stops showing it (the caret is back at the text's caret).
+  ime.answersComplete = false;
+  ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  SetFocus(parent_);
+  SetFocus(edit_);
+  EXPECT_EQ("ab" + Sjis("にほご"), Text());
+  EXPECT_EQ(0, ime.cancelled);
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_EQ(PointOf(0).x, caret.x);
 }
 
 TEST_F(TextImeTest, InputMethodWindowsStandAtTheCaretAndFollowTheView) {

@@ -169,8 +169,9 @@ void EndComposition(TextView& view) {
   ShowComposition(view, false);
 }
 
-// Focus leaving, or a click elsewhere, completes the composition, as the platform's controls do;
-// an input method that does not answer at once has its composition dropped from the view.
+// Focus leaving, or a click, completes the composition, as the platform's controls do. An input
+// method that does not answer at once keeps its text for its next message (Wine's XIM bridge
+// does: committing what is shown here would give it twice); the view stops showing it.
 void CompleteComposition(TextView& view) {
   if (!view.ime.composing) return;
   g_source->Finish(view.window, true);
