@@ -74,3 +74,9 @@ target_include_directories(wrenna_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/test
 # Looks into the running editor for the input method checks (scripts/ime-check.sh).
 add_executable(wrenna_ime_probe EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/win/ime_probe.cpp)
 target_link_libraries(wrenna_ime_probe PRIVATE user32)
+
+# One save of the editor, killed at a random moment by scripts/kill-loop-save.sh.
+add_executable(wrenna_save_driver EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tools/win/save_driver.cpp
+  ${PROJECT_SOURCE_DIR}/tests/win/support/modal.cpp ${WRENNA_RESOURCES})
+target_link_libraries(wrenna_save_driver PRIVATE wrenna_win)
+target_include_directories(wrenna_save_driver PRIVATE ${PROJECT_SOURCE_DIR}/tests/win)
