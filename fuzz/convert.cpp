@@ -1,5 +1,6 @@
 // Fuzzes the four conversion passes: the streaming form fed in random pieces against one whole
-// call, the capped form against the whole output, and the round trips that must hold.
+// call, the capped form against the whole output, and the round trips that must hold; and each
+// block kernel (SSE2, AVX2 where the processor has it) against the scalar byte loop.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,11 +11,13 @@
 
 #include "core/convert/conversion_pass.h"
 #include "core/convert/pair_transform.h"
+#include "core/convert/pass_kernels.h"
 #include "fuzz_input.h"
 
 namespace {
 
 using wrenna::convert::ConversionPass;
+using wrenna::convert::KernelChoice;
 using wrenna::convert::PassKind;
 using wrenna::fuzz::Dice;
 using wrenna::fuzz::FuzzInput;
@@ -29,7 +32,7 @@ std::string Stream(PassKind kind, const std::string& input, Dice* dice) {
   std::string out;
   size_t at = 0;
   while (at < input.size() && !pass.ended()) {
-    const size_t piece = dice ? std::min(dice->Piece(40), input.size() - at) : input.size() - at;
+    const size_t piece = dice ? std::min(dice->Piece((dice->Next() & 3) == 0 ? 300 : 40), input.size() - at) : input.size() - at;
     // The piece and its output live in blocks of their exact size, so any read or write past them is caught.
     std::unique_ptr<uint8_t[]> in(new uint8_t[piece]);
     std::memcpy(in.get(), input.data() + at, piece);
@@ -121,9 +124,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes = input.Rest();
   const std::string text = bytes.substr(0, bytes.find('\0'));
 
+  // The scalar byte loop is the reference; every vector kernel gives its bytes, whole and in
+  // pieces of any size.
+  wrenna::convert::UseKernels(KernelChoice::kScalar);
+  const std::string reference = Whole(kind, text);
+  FUZZ_CHECK(reference.size() <= ConversionPass::MaxOutput(text.size()));
+  FUZZ_CHECK(Stream(kind, bytes, &dice) == reference);
+  for (KernelChoice choice : {KernelChoice::kSse2, KernelChoice::kAvx2}) {
+    if (!wrenna::convert::UseKernels(choice)) continue;
+    FUZZ_CHECK(Whole(kind, text) == reference);
+    FUZZ_CHECK(Stream(kind, bytes, &dice) == reference);
+  }
+  wrenna::convert::UseBestKernels();
+
   // Pieces of any size give the bytes of one whole call; bytes after a NUL are never looked at.
   const std::string whole = Whole(kind, text);
-  FUZZ_CHECK(whole.size() <= ConversionPass::MaxOutput(text.size()));
+  FUZZ_CHECK(whole == reference);
   FUZZ_CHECK(Stream(kind, bytes, &dice) == whole);
 
   // The capped form: a capacity from the input, the editor's own, and the edges 1 and 2.

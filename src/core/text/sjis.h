@@ -1,7 +1,8 @@
 #pragma once
 // Shift_JIS (code page 932) character boundaries, as pure functions over bytes.
 //
-// A byte 0x81-0x9F or 0xE0-0xFC is a lead byte. A lead byte followed by a trail byte
+// A byte 0x81-0x9F or 0xE0-0xFC is a lead byte (code page 932's: the JIS X 0208 rows up to 0xEF,
+// then user-defined and vendor rows). A lead byte followed by a trail byte
 // (0x40-0x7E or 0x80-0xFC) forms one two-byte character; a lead byte followed by anything
 // else (CR, LF, NUL, the end of the text, another byte below 0x40, 0x7F or 0xFD-0xFF) is a
 // character of its own. Every other byte is a one-byte character. Since CR and LF are never
@@ -12,7 +13,22 @@
 
 namespace wrenna::text {
 
-constexpr bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// The byte values lo..hi, for the tests by range that scalar and vector code share.
+struct ByteRange {
+  uint8_t lo, hi;
+  constexpr bool Holds(uint8_t b) const { return b >= lo && b <= hi; }
+};
+
+constexpr ByteRange kLeadLow{0x81, 0x9F};         // the lead bytes below the half-width katakana
+constexpr ByteRange kLeadHigh{0xE0, 0xFC};        // the lead bytes above them, in code page 932
+constexpr ByteRange kJisX0208LeadHigh{0xE0, 0xEF};  // those of JIS X 0208 rows 63-94
+
+// A lead byte of code page 932: what the text component keeps together with its trail byte.
+constexpr bool IsLeadByte(uint8_t b) { return kLeadLow.Holds(b) || kLeadHigh.Holds(b); }
+// A lead byte of a JIS X 0208 row (0x81-0x9F, 0xE0-0xEF): the characters that have an EUC-JP form
+// and that the manuscript count takes as two-byte characters. 0xF0-0xFC lead the user-defined
+// and vendor rows of code page 932, which neither the kanji code passes nor the count know.
+constexpr bool IsJisX0208LeadByte(uint8_t b) { return kLeadLow.Holds(b) || kJisX0208LeadHigh.Holds(b); }
 constexpr bool IsTrailByte(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // Length (1 or 2) of the character that starts at pos; pos < length.

@@ -1,0 +1,56 @@
+#include "core/convert/pass_kernels.h"
+
+#include <initializer_list>
+
+namespace wrenna::convert {
+namespace {
+
+constexpr PassKernels kScalar = {"scalar", nullptr, nullptr, nullptr, nullptr};
+
+bool ProcessorHasAvx2() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+const PassKernels* Available(KernelChoice choice) {
+  switch (choice) {
+    case KernelChoice::kScalar:
+      return &kScalar;
+    case KernelChoice::kSse2:
+      return Sse2Kernels();
+    case KernelChoice::kAvx2:
+      return ProcessorHasAvx2() ? Avx2Kernels() : nullptr;
+  }
+  return nullptr;
+}
+
+const PassKernels* Best() {
+  for (KernelChoice choice : {KernelChoice::kAvx2, KernelChoice::kSse2}) {
+    if (const PassKernels* kernels = Available(choice)) return kernels;
+  }
+  return &kScalar;
+}
+
+const PassKernels* g_active = nullptr;  // chosen on first use; then never null
+
+}  // namespace
+
+const PassKernels& ActiveKernels() {
+  if (g_active == nullptr) g_active = Best();
+  return *g_active;
+}
+
+bool UseKernels(KernelChoice choice) {
+  const PassKernels* kernels = Available(choice);
+  if (kernels == nullptr) return false;
+  g_active = kernels;
+  return true;
+}
+
+void UseBestKernels() { g_active = Best(); }
+
+}  // namespace wrenna::convert

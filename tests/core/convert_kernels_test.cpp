@@ -1,0 +1,143 @@
+// The block kernels against the byte loop: each kernel this processor runs must give the bytes
+// of the scalar reference for every byte class at every offset of a block, across the boundary
+// of two blocks and of two pieces, and for long texts that mix all classes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert_test_support.h"
+#include "core/convert/conversion_pass.h"
+#include "core/convert/pass_kernels.h"
+
+namespace wrenna::convert {
+namespace {
+
+constexpr PassKind kKinds[] = {PassKind::kLineBreaksToCrLf, PassKind::kLineBreaksToLf, PassKind::kEucToSjis,
+                               PassKind::kSjisToEuc};
+
+// Makes the passes use the given kernels while it lives.
+class KernelsInUse {
+ public:
+  explicit KernelsInUse(KernelChoice choice) : available_(UseKernels(choice)) {}
+  ~KernelsInUse() { UseBestKernels(); }
+  bool available() const { return available_; }
+
+ private:
+  bool available_;
+};
+
+// The pass over text fed in pieces that end at the given offsets (then the rest), each piece
+// and its output in a block of its exact size, so that a read or write past either is caught.
+std::string Fed(PassKind kind, const std::string& text, std::vector<size_t> cuts) {
+  cuts.push_back(text.size());
+  ConversionPass pass(kind);
+  std::string out;
+  size_t at = 0;
+  for (size_t cut : cuts) {
+    if (cut < at || cut > text.size() || pass.ended()) continue;
+    const size_t n = cut - at;
+    std::unique_ptr<uint8_t[]> piece(new uint8_t[n + 1]);
+    std::memcpy(piece.get(), text.data() + at, n);
+    std::unique_ptr<uint8_t[]> room(new uint8_t[ConversionPass::MaxOutput(n) + 1]);
+    const FeedResult r = pass.Feed(piece.get(), n, room.get());
+    out.append(reinterpret_cast<const char*>(room.get()), r.written);
+    at += r.consumed;
+  }
+  return out;
+}
+
+std::string Reference(PassKind kind, const std::string& text, const std::vector<size_t>& cuts = {}) {
+  KernelsInUse scalar(KernelChoice::kScalar);
+  return Fed(kind, text, cuts);
+}
+
+const KernelChoice kVectorKernels[] = {KernelChoice::kSse2, KernelChoice::kAvx2};
+
+const char* const kUnits[] = {
+    "0A", "0D", "0D 0A", "0A 0D", "0D 0D", "00", "09", "1B", "7F", "80", "A0", "FF", "FE", "A4 A2", "B0 A1 DF A1",
+    "8E B1", "8E 8E B1", "8E 0A", "8E 0D 0A", "8E 00", "8E", "A4 0A", "A4 0D", "A4 00", "A4", "A4 8E B1",
+    "8F B0 A1", "82 A0", "82 0A", "82 0D 0A", "82 00", "82", "82 82 82", "E0 40", "EF FC", "F0 40", "FC FC", "B1",
+    "DF", "81 0D 0A 0D",
+};
+
+TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
+  for (KernelChoice choice : kVectorKernels) {
+    KernelsInUse kernels(choice);
+    if (!kernels.available()) continue;
+    const std::string kernelName = ActiveKernels().name;
+    for (PassKind kind : kKinds) {
+      const std::string pair = Hex(kind == PassKind::kEucToSjis ? "A4 A2" : "82 A0");
+      for (const char* unitHex : kUnits) {
+        const std::string unit = Hex(unitHex);
+        // Two blocks of the widest kernel and a little more, after plain ASCII or after pairs.
+        for (size_t offset = 0; offset <= 72; ++offset) {
+          for (bool pairs : {false, true}) {
+            std::string text;
+            while (text.size() + 1 < offset) text += pairs ? pair : "aa";
+            if (text.size() < offset) text += 'a';
+            text += unit;
+            while (text.size() < offset + 200) text += pairs ? pair : "a";
+            const std::string expected = Reference(kind, text);
+            const std::string where = kernelName + " pass " + std::to_string(int(kind)) + " unit " + unitHex +
+                                      " at " + std::to_string(offset) + (pairs ? " after pairs" : " after ASCII");
+            const std::string whole = Fed(kind, text, {});
+            ASSERT_TRUE(expected == whole) << where << "\n" << ToHex(expected) << "\n" << ToHex(whole);
+            // Pieces that end right before the unit, inside it, and right after it, and a piece
+            // of two blocks that starts at the unit's block.
+            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
+                     {offset}, {offset + 1}, {offset + unit.size()}, {offset - offset % 32, offset - offset % 32 + 64}}) {
+              const std::string fed = Fed(kind, text, cuts);
+              ASSERT_TRUE(expected == fed) << where << ", cut at " << cuts[0] << "\n" << ToHex(expected) << "\n"
+                                           << ToHex(fed);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(BlockKernels, MixedTextsGiveTheReferenceBytesInAnyPieces) {
+  std::vector<std::string> units;
+  for (const char* hex : kUnits)
+    if (std::string(hex) != "00") units.push_back(Hex(hex));
+  for (const char* common : {"A4 A2", "82 A0", "41", "0A", "0D 0A"})
+    for (int i = 0; i < 6; ++i) units.push_back(Hex(common));
+  uint32_t seed = 11;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::string text;
+    while (text.size() < 2000) text += units[next() % units.size()];
+    std::vector<size_t> cuts;
+    for (size_t at = 0; at < text.size(); at += 1 + next() % 97) cuts.push_back(at);
+    for (PassKind kind : kKinds) {
+      const std::string expected = Reference(kind, text);
+      for (KernelChoice choice : kVectorKernels) {
+        KernelsInUse kernels(choice);
+        if (!kernels.available()) continue;
+        ASSERT_TRUE(expected == Fed(kind, text, {})) << ActiveKernels().name << " round " << round;
+        ASSERT_TRUE(expected == Fed(kind, text, cuts)) << ActiveKernels().name << " round " << round;
+      }
+    }
+  }
+}
+
+TEST(BlockKernels, TheSwitchKnowsWhatThisProcessorRuns) {
+  EXPECT_TRUE(UseKernels(KernelChoice::kScalar));
+  EXPECT_STREQ("scalar", ActiveKernels().name);
+  EXPECT_TRUE(UseKernels(KernelChoice::kSse2));  // every x86-64 processor has SSE2
+  EXPECT_STREQ("sse2", ActiveKernels().name);
+  UseBestKernels();
+  const bool avx2 = UseKernels(KernelChoice::kAvx2);
+  UseBestKernels();
+  EXPECT_STREQ(avx2 ? "avx2" : "sse2", ActiveKernels().name);
+}
+
+}  // namespace
+}  // namespace wrenna::convert
