@@ -1,25 +1,31 @@
-// Throughput of the four conversion passes, on a document of 60000 bytes (the editor's snapshot
-// form) and on 64 MiB (the streaming form, in the command-line tool's pieces), beside glibc's
-// iconv on the same input. Run: wrenna_bench --benchmark_filter=Convert
+// Throughput of the four conversion passes: on a document of 60000 bytes (the editor's snapshot
+// form); on 64 MiB in memory, in one piece into a block of its own, with each kernel (x_memcpy is
+// the share of memcpy's bandwidth, goal 0.5 or more); on 64 MiB in the command-line tool's pieces;
+// and glibc's iconv on the same input. Run: wrenna_bench --benchmark_filter=Convert
+// (BM_Memcpy64MiB is the baseline itself.)
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/convert/conversion_pass.h"
+#include "core/convert/pass_kernels.h"
+#include "memory_baseline.h"
 
 namespace {
 
 using wrenna::convert::ConversionPass;
 using wrenna::convert::FeedResult;
+using wrenna::convert::KernelChoice;
 using wrenna::convert::PassKind;
 
 constexpr size_t kDocumentSize = 60000;
 constexpr size_t kLargeSize = 64u << 20;
-constexpr size_t kPieceSize = 64u << 10;  // the command-line tool's read size
+constexpr size_t kPieceSize = 256u << 10;  // the command-line tool's read size
 
 // Mixed Japanese prose in EUC-JP with LF line ends: mostly hiragana and kanji, some katakana,
 // punctuation, ASCII digits and words and a few half-width katakana, lines of 20 to 60 bytes.
@@ -100,11 +106,43 @@ void BM_ConvertDocument(benchmark::State& state, PassKind kind) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
 }
 
+void BM_Memcpy64MiB(benchmark::State& state) {
+  const std::string& text = Large().euc;
+  std::vector<char> out(text.size(), 'x');
+  wrenna::bench::MemcpyRatio ratio(state);
+  for (auto _ : state) {
+    std::memcpy(out.data(), text.data(), text.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+  ratio.Set(static_cast<double>(state.iterations()) * text.size());
+}
+
+// In memory: the whole 64 MiB in one piece into a block of its own, with the given kernels.
+void BM_ConvertInMemory(benchmark::State& state, PassKind kind, KernelChoice kernels) {
+  if (!wrenna::convert::UseKernels(kernels)) {
+    state.SkipWithError("this processor has no such kernels");
+    return;
+  }
+  const std::string& text = Large().For(kind);
+  std::vector<uint8_t> out(ConversionPass::MaxOutput(text.size()), 0);
+  wrenna::bench::MemcpyRatio ratio(state);
+  for (auto _ : state) {
+    ConversionPass pass(kind);
+    benchmark::DoNotOptimize(pass.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size(), out.data()));
+    benchmark::ClobberMemory();
+  }
+  wrenna::convert::UseBestKernels();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+  ratio.Set(static_cast<double>(state.iterations()) * text.size());
+}
+
 // The streaming form: the whole input in the command-line tool's pieces.
 void BM_ConvertStream(benchmark::State& state, PassKind kind) {
   const std::string& text = Large().For(kind);
   std::vector<uint8_t> out(ConversionPass::MaxOutput(kPieceSize));
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  wrenna::bench::MemcpyRatio ratio(state);
   for (auto _ : state) {
     ConversionPass pass(kind);
     for (size_t at = 0; at < text.size(); at += kPieceSize) {
@@ -114,6 +152,7 @@ void BM_ConvertStream(benchmark::State& state, PassKind kind) {
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
+  ratio.Set(static_cast<double>(state.iterations()) * text.size());
 }
 
 // glibc's iconv on the same input, in the same pieces.
@@ -160,6 +199,16 @@ BENCHMARK_CAPTURE(BM_ConvertDocument, EucToSjis, PassKind::kEucToSjis);
 BENCHMARK_CAPTURE(BM_ConvertDocument, SjisToEuc, PassKind::kSjisToEuc);
 BENCHMARK_CAPTURE(BM_IconvDocument, EucToSjis, "SHIFT_JIS", "EUC-JP", PassKind::kEucToSjis);
 BENCHMARK_CAPTURE(BM_IconvDocument, SjisToEuc, "EUC-JP", "SHIFT_JIS", PassKind::kSjisToEuc);
+
+BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
+#define WRENNA_IN_MEMORY(name, kind)                                                                     \
+  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_avx2, kind, KernelChoice::kAvx2)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_sse2, kind, KernelChoice::kSse2)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_scalar, kind, KernelChoice::kScalar)->Unit(benchmark::kMillisecond)
+WRENNA_IN_MEMORY(ToCrLf, PassKind::kLineBreaksToCrLf);
+WRENNA_IN_MEMORY(ToLf, PassKind::kLineBreaksToLf);
+WRENNA_IN_MEMORY(EucToSjis, PassKind::kEucToSjis);
+WRENNA_IN_MEMORY(SjisToEuc, PassKind::kSjisToEuc);
 
 BENCHMARK_CAPTURE(BM_ConvertStream, ToCrLf, PassKind::kLineBreaksToCrLf)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertStream, ToLf, PassKind::kLineBreaksToLf)->Unit(benchmark::kMillisecond);

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
 #include <io.h>
 #endif
 
+#include "cli/block_relay.h"
 #include "cli/commands.h"
 #include "cli/interrupts.h"
 #include "core/convert/conversion_pass.h"
@@ -25,7 +27,9 @@ using wrenna::convert::ConversionPass;
 using wrenna::convert::FeedResult;
 using wrenna::convert::PassKind;
 
-constexpr size_t kPieceSize = 64 * 1024;  // bytes read at a time
+// Bytes read at a time: large enough that a read and a write cost little per byte, small enough
+// that a piece and its output stay in the processor's second-level cache while they are converted.
+constexpr size_t kPieceSize = 256 * 1024;
 constexpr int kExitFailure = 1;           // a file could not be read or written
 constexpr int kExitUsage = 2;             // the command line was wrong
 
@@ -129,17 +133,35 @@ class Output {
   SafeSave save_;
 };
 
-// Runs the pass from input to output in pieces. Returns the exit code; the output is then still
-// to be committed.
+// Runs the pass from input to output in pieces: this thread reads and converts each piece while
+// a second one writes the piece before, in two output blocks. Returns the exit code; the output
+// is then still to be committed.
 int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& output) {
-  std::vector<uint8_t> piece(kPieceSize), converted(ConversionPass::MaxOutput(kPieceSize));
+  std::setvbuf(input, nullptr, _IONBF, 0);  // each piece read straight into its block
+  std::vector<uint8_t> piece(kPieceSize);
+  BlockRelay converted(ConversionPass::MaxOutput(kPieceSize));
+  bool writeFailed = false;  // set by the writer before it stops the relay
+  std::thread writer([&converted, &output, &writeFailed] {
+    const uint8_t* bytes;
+    size_t length;
+    while (converted.Next(bytes, length)) {
+      if (!output.Write(bytes, length)) {
+        writeFailed = true;
+        converted.Stop();
+        return;
+      }
+      converted.Release();
+    }
+  });
   ConversionPass pass(kind);
   uint64_t offset = 0;
   while (!pass.ended()) {
     const size_t length = std::fread(piece.data(), 1, piece.size(), input);
     if (length == 0) break;
-    const FeedResult result = pass.Feed(piece.data(), length, converted.data());
-    if (!output.Write(converted.data(), result.written)) return kExitFailure;
+    uint8_t* out = converted.Acquire();
+    if (out == nullptr) break;  // the writer failed
+    const FeedResult result = pass.Feed(piece.data(), length, out);
+    converted.Publish(result.written);
     if (pass.ended() && (result.consumed < length || std::fgetc(input) != EOF)) {
       std::fprintf(stderr,
                    "wrenna-cli convert: the NUL byte at offset %llu ends the text; the input after it "
@@ -148,6 +170,9 @@ int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& out
     }
     offset += length;
   }
+  converted.Close();
+  writer.join();
+  if (writeFailed) return kExitFailure;
   if (std::ferror(input)) {
     ReportFileError("cannot read", inputName);
     return kExitFailure;

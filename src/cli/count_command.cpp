@@ -1,7 +1,9 @@
 // wrenna-cli count: the report the counter window draws, for a file or standard input.
 #include <cstdio>
 #include <string>
+#include <thread>
 
+#include "cli/block_relay.h"
 #include "cli/commands.h"
 #include "cli/counter_options.h"
 #include "core/counter/count.h"
@@ -17,13 +19,29 @@ const char kCountUsage[] =
     "(20, 20, the default kinsoku set); --cells, --lines and --kinsoku (code page 932 bytes)\n"
     "override them.\n";
 
-// Counts the stream in pieces; the text need not fit in memory.
+// Counts the stream in pieces, which a second thread reads while this one counts the piece
+// before; the text need not fit in memory.
 counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings) {
-  counter::ManuscriptCounter count(settings.cellsPerLine, settings.kinsokuSet);
-  static char piece[1 << 16];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) count.Feed(piece, got);
-  return count.Finish();
+  constexpr size_t kPieceSize = 256 * 1024;
+  std::setvbuf(in, nullptr, _IONBF, 0);  // each piece read straight into its block
+  BlockRelay pieces(kPieceSize);
+  std::thread reader([in, &pieces] {
+    for (uint8_t* block; (block = pieces.Acquire()) != nullptr;) {
+      const size_t got = std::fread(block, 1, kPieceSize, in);
+      if (got == 0) break;
+      pieces.Publish(got);
+    }
+    pieces.Close();
+  });
+  counter::ManuscriptCounter counter(settings.cellsPerLine, settings.kinsokuSet);
+  const uint8_t* bytes;
+  size_t length;
+  while (pieces.Next(bytes, length)) {
+    counter.Feed(reinterpret_cast<const char*>(bytes), length);
+    pieces.Release();
+  }
+  reader.join();
+  return counter.Finish();
 }
 
 }  // namespace

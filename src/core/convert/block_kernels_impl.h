@@ -37,22 +37,20 @@ struct BlockKernels {
     return (fromEven & kEven) | (leadable & ~fromEven & kOdd);
   }
 
-  // Writes the first `length` lanes of y at s.o without the lanes in `drops` and with a byte
-  // before each position in `inserts` (0..length): a CR where `crInserts` has it, else `other`.
-  // input: the block's bytes when y is them unchanged, else null. Stores up to 3 kLanes bytes.
-  static void Emit(Scan& s, Reg y, const uint8_t* input, int length, uint32_t drops, uint64_t inserts,
-                   uint64_t crInserts, uint8_t other) {
+  // Writes the first `length` lanes of y at s.o without the lanes in `drops` and with `value`
+  // before each lane in `inserts`. input: the block's bytes when y is them unchanged, else null.
+  // Stores up to 3 kLanes bytes.
+  static void Emit(Scan& s, Reg y, const uint8_t* input, int length, uint32_t drops, uint32_t inserts,
+                   uint8_t value) {
     if ((drops | inserts) == 0) {
       V::Store(s.o, y);
       s.o += length;
       return;
     }
     if (drops == 0 && (inserts & (inserts - 1)) == 0) {  // one byte in, in registers
-      const int k = __builtin_ctzll(inserts);
-      const uint8_t value = ((crInserts >> k) & 1) != 0 ? kCr : other;
-      const Reg at = V::Splat(static_cast<uint8_t>(k)), index = V::Index();
+      const Reg at = V::Splat(static_cast<uint8_t>(__builtin_ctz(inserts))), index = V::Index();
       V::Store(s.o, V::Blend(V::Greater(at, index), y, V::Blend(V::Equal(at, index), V::Splat(value), V::ShiftUp(y))));
-      s.o[kLanes] = k == kLanes ? value : V::Last(y);
+      s.o[kLanes] = V::Last(y);
       s.o += length + 1;
       return;
     }
@@ -69,12 +67,12 @@ struct BlockKernels {
       input = converted;
     }
     int start = 0;
-    for (uint64_t events = inserts | drops; events != 0; events &= events - 1) {
-      const int k = __builtin_ctzll(events);
+    for (uint32_t events = inserts | drops; events != 0; events &= events - 1) {
+      const int k = __builtin_ctz(events);
       V::Store(s.o, V::Load(input + start));
       s.o += k - start;
-      if (((inserts >> k) & 1) != 0) *s.o++ = ((crInserts >> k) & 1) != 0 ? kCr : other;
-      start = ((uint64_t{drops} >> k) & 1) != 0 ? k + 1 : k;
+      if (((inserts >> k) & 1) != 0) *s.o++ = value;
+      start = ((drops >> k) & 1) != 0 ? k + 1 : k;
     }
     V::Store(s.o, V::Load(input + start));
     s.o += length - start;
@@ -103,7 +101,12 @@ struct BlockKernels {
       if (length == 0) break;
       const uint32_t lanes = Below(length);
       const uint32_t loneLf = lf & ~((cr << 1) | afterCr) & lanes, loneCr = cr & ~lfAfter & lanes;
-      Emit(s, x, s.p, length, 0, loneLf | (uint64_t{loneCr} << 1), loneLf, kLf);
+      // A lone CR becomes CR LF as an LF with a CR before it.
+      if (loneCr == 0) {
+        Emit(s, x, s.p, length, 0, loneLf, kCr);
+      } else {
+        Emit(s, V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x), nullptr, length, 0, loneLf | loneCr, kCr);
+      }
       if (stops != 0) {
         s.p += length;
         return;
@@ -122,9 +125,9 @@ struct BlockKernels {
       const uint32_t lanes = Below(length);
       const uint32_t crLf = cr & ((lf >> 1) | NextIs(s, kLf)) & lanes, loneCr = cr & lanes & ~crLf;
       if (loneCr == 0) {
-        Emit(s, x, s.p, length, crLf, 0, 0, 0);
+        Emit(s, x, s.p, length, crLf, 0, 0);
       } else {
-        Emit(s, V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x), nullptr, length, crLf, 0, 0, 0);
+        Emit(s, V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x), nullptr, length, crLf, 0, 0);
       }
       if (stops != 0) {
         s.p += length;
@@ -164,8 +167,9 @@ struct BlockKernels {
       const Reg oddLead = V::Equal(V::And(V::ShiftIn(x, last), V::Splat(1)), V::Splat(1));
       const Reg oddTrail = V::Sub(V::Sub(x, V::Splat(0x61)), V::AtLeast(x, 0xE0));
       const Reg trail = V::Blend(oddLead, oddTrail, V::Sub(x, V::Splat(0x02)));
-      const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(V::LaneMask(trails), trail, x));
-      Emit(s, y, nullptr, length, ~kept & lanes, loneLf | (uint64_t{loneCr} << 1), loneLf, kLf);
+      const Reg plain = loneCr == 0 ? x : V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x);  // CR LF, as for to-CR LF
+      const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(V::LaneMask(trails), trail, plain));
+      Emit(s, y, nullptr, length, ~kept & lanes, loneLf | loneCr, kCr);
       if (stops != 0) {
         s.p += length;
         return;
@@ -208,7 +212,7 @@ struct BlockKernels {
       const Reg trail = V::Blend(V::AtLeast(x, 0x9F), V::Add(x, V::Splat(0x02)), lowTrail);
       const Reg plain = loneCr == 0 ? x : V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x);
       const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(V::LaneMask(trails), trail, plain));
-      Emit(s, y, nullptr, length, (~kept | crLf) & lanes, kana & lanes, 0, kSingleShift2);
+      Emit(s, y, nullptr, length, (~kept | crLf) & lanes, kana & lanes, kSingleShift2);
       if (stops != 0) {
         s.p += length;
         return;

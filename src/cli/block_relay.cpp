@@ -1,0 +1,55 @@
+#include "cli/block_relay.h"
+
+BlockRelay::BlockRelay(size_t capacity) {
+  for (Slot& slot : slots_) slot.bytes.resize(capacity);
+}
+
+uint8_t* BlockRelay::Acquire() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return stopped_ || !slots_[produceAt_].filled; });
+  return stopped_ ? nullptr : slots_[produceAt_].bytes.data();
+}
+
+void BlockRelay::Publish(size_t length) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_[produceAt_].length = length;
+    slots_[produceAt_].filled = true;
+    produceAt_ ^= 1;
+  }
+  changed_.notify_all();
+}
+
+void BlockRelay::Close() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool BlockRelay::Next(const uint8_t*& data, size_t& length) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return closed_ || slots_[consumeAt_].filled; });
+  if (!slots_[consumeAt_].filled) return false;
+  data = slots_[consumeAt_].bytes.data();
+  length = slots_[consumeAt_].length;
+  return true;
+}
+
+void BlockRelay::Release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_[consumeAt_].filled = false;
+    consumeAt_ ^= 1;
+  }
+  changed_.notify_all();
+}
+
+void BlockRelay::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+  }
+  changed_.notify_all();
+}

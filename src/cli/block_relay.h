@@ -1,0 +1,44 @@
+#pragma once
+// Two blocks handed between a producing and a consuming thread, so that one thread fills a block
+// while the other empties the one before: the command-line tool reads (or converts) and writes
+// (or counts) at the same time, in memory that does not grow with the input.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+class BlockRelay {
+ public:
+  explicit BlockRelay(size_t capacity);
+
+  // Producer: a free block of capacity bytes to fill, waiting until the consumer gave one back;
+  // null once the consumer stopped.
+  uint8_t* Acquire();
+  // Producer: hands the block from Acquire over with its first `length` bytes filled.
+  void Publish(size_t length);
+  // Producer: no block follows.
+  void Close();
+
+  // Consumer: the next filled block, waiting for it; false once the producer closed and every
+  // block was taken.
+  bool Next(const uint8_t*& data, size_t& length);
+  // Consumer: gives the block from Next back.
+  void Release();
+  // Consumer: takes no more blocks (after a failure); the producer's Acquire returns null.
+  void Stop();
+
+ private:
+  struct Slot {
+    std::vector<uint8_t> bytes;
+    size_t length = 0;
+    bool filled = false;  // published and not yet released
+  };
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Slot slots_[2];
+  int produceAt_ = 0;  // the slot Acquire gives next
+  int consumeAt_ = 0;  // the slot Next gives next
+  bool closed_ = false;
+  bool stopped_ = false;
+};
