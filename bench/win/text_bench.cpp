@@ -2,7 +2,9 @@
 // font and 60000 bytes of Japanese text: setting the text (over another 60000-byte text, and into
 // an empty control, where the scroll bar turns from disabled to enabled), inserting one byte at
 // its start with the repaint, and painting a full screen. Prints medians in ms and the ratios.
-// Run: wine bench_text_bench.exe
+// Each figure is timed, for both controls alike, from the call until the work it started is done:
+// every message it posted delivered and every part of the window it invalidated (scroll bars and
+// frame too) painted. Run: wine bench_text_bench.exe
 #include <windows.h>
 
 #include <algorithm>
@@ -39,13 +41,25 @@ double Median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-double TimeMedian(int runs, const std::function<void()>& before, const std::function<void()>& measured) {
+// Finishes what a step started: delivers the posted messages and paints what is invalid (the
+// frame and scroll bars too), until the queue is empty.
+void Settle(HWND window) {
+  do {
+    Pump();
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
+  } while (GetQueueStatus(QS_ALLINPUT) != 0);
+  GdiFlush();
+}
+
+double TimeMedian(HWND control, int runs, const std::function<void()>& before,
+                  const std::function<void()>& measured) {
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
     before();
-    Pump();
+    Settle(control);
     const double start = NowMs();
     measured();
+    Settle(control);
     samples.push_back(NowMs() - start);
   }
   return Median(samples);
@@ -61,22 +75,22 @@ Figures Measure(HWND control, const std::string& text, int runs) {
   other[other.size() - 1] = 'b';
   bool flip = false;
   f.set = TimeMedian(
-      runs, [] {},
+      control, runs, [] {},
       [&] {
         SetWindowTextA(control, (flip = !flip) ? text.c_str() : other.c_str());
         UpdateWindow(control);
       });
   f.setEmpty = TimeMedian(
-      runs, [&] { SetWindowTextA(control, ""); UpdateWindow(control); },
+      control, runs, [&] { SetWindowTextA(control, ""); UpdateWindow(control); },
       [&] { SetWindowTextA(control, text.c_str()); UpdateWindow(control); });
   f.insert = TimeMedian(
-      runs, [&] { SendMessageA(control, EM_SETSEL, 0, 0); UpdateWindow(control); },
+      control, runs, [&] { SendMessageA(control, EM_SETSEL, 0, 0); UpdateWindow(control); },
       [&] {
         SendMessageA(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
         UpdateWindow(control);
       });
   f.paint = TimeMedian(
-      runs, [&] { UpdateWindow(control); },
+      control, runs, [&] { UpdateWindow(control); },
       [&] { InvalidateRect(control, nullptr, TRUE); UpdateWindow(control); });
   return f;
 }
@@ -102,6 +116,8 @@ int main() {
   const std::string text = JapaneseText();
   std::printf("Text component vs platform EDIT, %zu bytes of Japanese text, 500 x 700 pixels (median ms)\n",
               text.size());
+  std::printf("  each from the call until every posted message is delivered and the window, frame and scroll\n"
+              "  bars included, is painted, for both controls\n");
   const Figures o = Measure(ours, text, 40);
   const Figures p = Measure(platform, text, 15);
   std::printf("  %-34s %10s %10s %8s\n", "", "WrennaText", "EDIT", "ratio");
