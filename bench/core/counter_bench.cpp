@@ -1,10 +1,12 @@
-// Speed of the manuscript count on a full document and on a large stream; goal: 1 GB/s or more.
+// Speed of the manuscript count on a full document and on 64 MiB in memory; x_memcpy is the share
+// of memcpy's bandwidth in this process (goal 0.5 or more).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "core/counter/count.h"
 #include "core/counter/texts.h"
+#include "memory_baseline.h"
 
 namespace {
 
@@ -41,21 +43,24 @@ std::string Ascii(size_t size) {
 }
 
 void CountWhole(benchmark::State& state, const std::string& text) {
+  wrenna::bench::MemcpyRatio ratio(state);
   for (auto _ : state) {
     auto count = CountManuscript(text.data(), text.size(), 20, texts::kKinsokuDefault);
     benchmark::DoNotOptimize(count);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  ratio.Set(static_cast<double>(state.iterations()) * text.size());
 }
 
 void BM_CountDocument60000(benchmark::State& state) { CountWhole(state, Prose(60000)); }
 void BM_CountProse64MiB(benchmark::State& state) { CountWhole(state, Prose(64u << 20)); }
 void BM_CountAscii64MiB(benchmark::State& state) { CountWhole(state, Ascii(64u << 20)); }
 
-// The command-line tool's way: 64 KiB pieces of a 64 MiB stream.
+// The command-line tool's way: 256 KiB pieces of a 64 MiB stream.
 void BM_CountProse64MiBInPieces(benchmark::State& state) {
   const std::string text = Prose(64u << 20);
-  const size_t piece = 64u << 10;
+  const size_t piece = 256u << 10;
+  wrenna::bench::MemcpyRatio ratio(state);
   for (auto _ : state) {
     ManuscriptCounter counter(20, texts::kKinsokuDefault);
     for (size_t at = 0; at < text.size(); at += piece) counter.Feed(text.data() + at, piece);
@@ -63,6 +68,7 @@ void BM_CountProse64MiBInPieces(benchmark::State& state) {
     benchmark::DoNotOptimize(count);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+  ratio.Set(static_cast<double>(state.iterations()) * text.size());
 }
 
 }  // namespace

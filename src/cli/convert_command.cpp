@@ -138,6 +138,7 @@ class Output {
 // is then still to be committed.
 int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& output) {
   std::setvbuf(input, nullptr, _IONBF, 0);  // each piece read straight into its block
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // and, to standard output, written straight from it
   std::vector<uint8_t> piece(kPieceSize);
   BlockRelay converted(ConversionPass::MaxOutput(kPieceSize));
   bool writeFailed = false;  // set by the writer before it stops the relay

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Prints every speed ratio of the project in one run, with the goal beside each figure:
+#   1. in memory, 64 MiB (build/native/wrenna_bench): each conversion pass with each kernel and the
+#      count as a share of memcpy's bandwidth in the same process, and against glibc's iconv;
+#   2. whole processes on files of 64 MiB and 512 MiB: wrenna-cli convert and count against
+#      `cat IN > OUT`, iconv and nkf, and wrenna-cli's peak memory at both sizes;
+#   3. under Wine (build/windows/bench_text_bench.exe): the text component against the platform EDIT.
+#   scripts/bench-report.sh [--no-wine]
+# Not part of CI: it takes a few minutes and its figures depend on what else the machine runs.
+# The test files (about 2 GB) are made once in $WRENNA_BUILD/bench-data.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export WRENNA_BUILD=${WRENNA_BUILD:-$root/build}
+jobs=${WRENNA_JOBS:-4}
+data=$WRENNA_BUILD/bench-data
+wine=1
+[ "${1:-}" = "--no-wine" ] && wine=0
+
+cmake --preset native -S "$root" -B "$WRENNA_BUILD/native" >/dev/null || exit 1
+cmake --build "$WRENNA_BUILD/native" -j "$jobs" --target wrenna_bench wrenna-cli >/dev/null || exit 1
+cli=$WRENNA_BUILD/native/wrenna-cli
+
+echo "Wrenna speed report, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
+
+echo
+echo "== 1. In memory, 64 MiB, one process (wrenna_bench; x_memcpy = share of memcpy's bandwidth)"
+"$WRENNA_BUILD/native/wrenna_bench" --benchmark_filter='Memcpy64MiB|ConvertInMemory|IconvStream|Count(Prose|Ascii)64MiB$' \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null \
+  >"$WRENNA_BUILD/bench-memory.json" || exit 1
+python3 - "$WRENNA_BUILD/bench-memory.json" <<'EOF'
+import json, sys
+runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+def gb(name): return runs[name]["bytes_per_second"] / 1e9 if name in runs and "bytes_per_second" in runs[name] else None
+def share(name): return runs[name].get("x_memcpy") if name in runs else None
+print(f"  memcpy 64 MiB -> 64 MiB: {gb('BM_Memcpy64MiB'):.2f} GB/s")
+print(f"  {'pass':<22}{'avx2':>14}{'sse2':>14}{'scalar':>14}{'iconv':>9}{'vs iconv':>10}   goal: avx2 >= 0.50 x memcpy")
+iconv = {"EucToSjis": "BM_IconvStream/EucToSjis", "SjisToEuc": "BM_IconvStream/SjisToEuc"}
+for kind, label in [("ToCrLf", "line ends -> CR LF"), ("ToLf", "line ends -> LF"),
+                    ("EucToSjis", "EUC-JP -> Shift_JIS"), ("SjisToEuc", "Shift_JIS -> EUC-JP")]:
+    cells = []
+    for kernel in ("avx2", "sse2", "scalar"):
+        name = f"BM_ConvertInMemory/{kind}_{kernel}"
+        cells.append(f"{gb(name):5.2f} ({share(name):.2f}x)" if gb(name) else f"{'-':>13}")
+    peer = gb(iconv[kind]) if kind in iconv else None
+    vs = f"{gb(f'BM_ConvertInMemory/{kind}_avx2') / peer:8.0f}x" if peer else ""
+    print(f"  {label:<22}" + "".join(f"{c:>14}" for c in cells) + (f"{peer:9.2f}" if peer else f"{'':9}") + f"{vs:>10}")
+for name, label in [("BM_CountProse64MiB", "count, prose CR LF"), ("BM_CountAscii64MiB", "count, ASCII CR LF")]:
+    print(f"  {label:<22}{gb(name):8.2f} GB/s ({share(name):.2f}x memcpy)   goal >= 0.50x")
+print("  (GB/s and, in brackets, the share of memcpy; medians of 3 repetitions)")
+EOF
+
+echo
+echo "== 2. Whole processes on files (medians; OUT removed before each run)"
+mkdir -p "$data"
+if [ ! -s "$data/sjis-crlf-512" ]; then
+  # Japanese prose of 10-30 characters a line: kana, kanji of JIS level 1, punctuation, some ASCII
+  # and half-width katakana; 4 MiB of it, repeated.
+  python3 - "$data" <<'EOF' || exit 1
+import random, sys
+random.seed(16)
+kanji = [bytes([r, c]).decode("euc_jp") for r in range(0xB0, 0xCF) for c in range(0xA1, 0xFF)]
+pools = [([chr(c) for c in range(0x3041, 0x3094)], 40), (kanji, 35), ([chr(c) for c in range(0x30A1, 0x30F7)], 7),
+         (list("、。「」『』（）・ー"), 8), (list("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJ .,"), 9),
+         ([chr(c) for c in range(0xFF71, 0xFF9E)], 1)]
+choices = [p for p, w in pools for _ in range(w)]
+lines, size = [], 0
+while size < 4 << 20:
+    line = "".join(random.choice(random.choice(choices)) for _ in range(random.randint(10, 30)))
+    lines.append(line)
+    size += 2 * len(line) + 1
+text = "\n".join(lines) + "\n"
+out = sys.argv[1]
+open(f"{out}/one-euc", "wb").write(text.encode("euc_jp"))
+open(f"{out}/one-sjis-lf", "wb").write(text.encode("cp932"))
+open(f"{out}/one-sjis-crlf", "wb").write(text.replace("\n", "\r\n").encode("cp932"))
+EOF
+  for kind in euc sjis-lf sjis-crlf; do
+    for _ in $(seq 16); do cat "$data/one-$kind"; done | head -c $((64 << 20)) >"$data/$kind-64"
+    for _ in $(seq 8); do cat "$data/$kind-64"; done >"$data/$kind-512"
+  done
+fi
+python3 - "$cli" "$data" <<'EOF'
+import os, shutil, statistics, subprocess, sys, time
+cli, data = sys.argv[1], sys.argv[2]
+out = os.path.join(data, "out")
+def timed(command, runs):
+    samples = []
+    for _ in range(runs):
+        if os.path.exists(out): os.remove(out)
+        start = time.perf_counter()
+        subprocess.run(["bash", "-c", command], check=True, stderr=subprocess.DEVNULL)
+        samples.append(time.perf_counter() - start)
+    return statistics.median(samples) * 1000
+def peak_kib(command):
+    r = subprocess.run(["/usr/bin/time", "-f", "%M", "bash", "-c", "exec " + command], check=True,
+                       stderr=subprocess.PIPE, text=True)
+    return int(r.stderr.strip().splitlines()[-1])
+nkf = shutil.which("nkf") is not None
+jobs = [  # what, input, wrenna-cli arguments, peers
+    ("to-crlf", "sjis-lf", "convert to-crlf", [("nkf", "nkf -S -s -Lw {i}")]),
+    ("to-lf", "sjis-crlf", "convert to-lf", [("tr -d '\\r'", "tr -d '\\r' < {i}"), ("nkf", "nkf -S -s -Lu {i}")]),
+    ("euc-to-sjis", "euc", "convert euc-to-sjis", [("iconv", "iconv -f EUC-JP -t SHIFT_JIS {i}"), ("nkf", "nkf -E -s -Lw {i}")]),
+    ("sjis-to-euc", "sjis-crlf", "convert sjis-to-euc", [("iconv", "iconv -f CP932 -t EUC-JP {i}"), ("nkf", "nkf -S -e -Lu {i}")]),
+    ("count", "sjis-crlf", "count", []),
+]
+print("  goal: wrenna-cli within 1.5x of cat IN > OUT; memory the same at 64 MiB and 512 MiB")
+for size in (64, 512):
+    runs = 5 if size == 64 else 3
+    print(f"\n  {size} MiB{'':14}{'cat ms':>8}{'cli ms':>9}{'x cat':>7}{'file OUT':>10}{'x cat':>7}   peers (ms, x wrenna-cli)")
+    for what, kind, args, peers in jobs:
+        i = os.path.join(data, f"{kind}-{size}")
+        cat = timed(f"cat {i} > {out}", runs)
+        piped = timed(f"{cli} {args} {i} > {out}", runs)
+        to_file = f"{'':17}"
+        if what != "count":
+            t = timed(f"{cli} {args} {i} {out}", runs)
+            to_file = f"{t:10.0f}{t / cat:7.2f}"
+        listed = []
+        for name, command in peers:
+            if name == "nkf" and (not nkf or size > 64): continue  # nkf takes seconds per 64 MiB
+            t = timed(command.format(i=i) + f" > {out}", 1 if size > 64 else 3)
+            listed.append(f"{name} {t:.0f} ({t / piped:.1f}x)")
+        print(f"  {what:<20}{cat:8.0f}{piped:9.0f}{piped / cat:7.2f}{to_file}   " + ", ".join(listed))
+    if size == 512:
+        for what, kind, args, _ in jobs:
+            small = peak_kib(f"{cli} {args} {os.path.join(data, kind + '-64')} > {out}")
+            large = peak_kib(f"{cli} {args} {os.path.join(data, kind + '-512')} > {out}")
+            print(f"  peak memory of wrenna-cli {what:<12} {small / 1024:6.1f} MiB at 64 MiB, {large / 1024:6.1f} MiB at 512 MiB")
+if os.path.exists(out): os.remove(out)
+EOF
+
+if [ "$wine" = 1 ]; then
+  echo
+  echo "== 3. Under Wine: the text component against the platform EDIT"
+  cmake --preset windows -S "$root" -B "$WRENNA_BUILD/windows" >/dev/null || exit 1
+  cmake --build "$WRENNA_BUILD/windows" -j "$jobs" --target bench_text_bench >/dev/null || exit 1
+  # shellcheck source=wine-env.sh
+  . "$root/scripts/wine-env.sh"
+  trap wine_session_stop EXIT
+  wine_session_start >/dev/null 2>&1 || exit 1
+  wine "$WRENNA_BUILD/windows/bench_text_bench.exe" | sed 's/^/  /'
+fi
