@@ -39,9 +39,9 @@ struct BlockKernels {
 
   // Writes the first `length` lanes of y at s.o without the lanes in `drops` and with `value`
   // before each lane in `inserts`. input: the block's bytes when y is them unchanged, else null.
-  // Stores up to 3 kLanes bytes.
-  static void Emit(Scan& s, Reg y, const uint8_t* input, int length, uint32_t drops, uint32_t inserts,
-                   uint8_t value) {
+  // Stores up to 3 kLanes bytes. Inlined: a call for each block costs a fifth of the kanji passes.
+  __attribute__((always_inline)) static void Emit(Scan& s, Reg y, const uint8_t* input, int length,
+                                                  uint32_t drops, uint32_t inserts, uint8_t value) {
     if ((drops | inserts) == 0) {
       V::Store(s.o, y);
       s.o += length;
@@ -145,13 +145,39 @@ struct BlockKernels {
     Reg last = V::Splat(0);
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = V::Load(s.p);
-      const uint32_t pair = In(x, kEucPairByte), ss2 = Eq(x, kSingleShift2), nul = Eq(x, kNul);
+      const Reg pairLanes = V::InRangeLanes(x, kEucPairByte);
+      const uint32_t pair = V::Bits(pairLanes), lfAny = Eq(x, kLf), printable = In(x, kPrintable);
+      // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF. Trail: by the parity of the lead.
+      const Reg lead = V::Add(V::Half(x), V::Add(V::Splat(0x30), V::And(V::AtLeast(x, 0xDF), V::Splat(0x40))));
+      const Reg oddLead = V::Equal(V::And(V::ShiftIn(x, last), V::Splat(1)), V::Splat(1));
+      const Reg oddTrail = V::Sub(V::Sub(x, V::Splat(0x61)), V::AtLeast(x, 0xE0));
+      const Reg trail = V::Blend(oddLead, oddTrail, V::Sub(x, V::Splat(0x02)));
+      const uint32_t pairAfter = (pair >> 1) | (kEucPairByte.Holds(s.p[kLanes]) ? kLast : 0);
+      if ((pair | lfAny | printable) == kAll && (kanaFirst | afterCr) == 0) {
+        // The common block: pairs, ASCII and LFs only. Every pair byte that is not a lead is a
+        // trail, since a lead without a pair byte after it stops the block.
+        const uint32_t leads = LeadsOfRuns(pair & ~trailFirst);
+        const uint32_t stops = leads & ~pairAfter;
+        const int length = stops != 0 ? __builtin_ctz(stops) : kLanes;
+        if (length == 0) break;
+        const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(pairLanes, trail, x));
+        Emit(s, y, nullptr, length, 0, lfAny & Below(length), kCr);
+        if (stops != 0) {
+          s.p += length;
+          return;
+        }
+        trailFirst = leads >> (kLanes - 1);
+        carried = trailFirst;
+        carriedOut = 1;
+        last = x;
+        continue;
+      }
+      const uint32_t ss2 = Eq(x, kSingleShift2), nul = Eq(x, kNul);
       const uint32_t kana = ((ss2 << 1) | kanaFirst) & kAll;  // the byte after SS2, taken as it comes
       const uint32_t leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
       const uint32_t trails = ((leads << 1) | trailFirst) & kAll;
       const uint32_t single = ~(kana | trails | leads) & kAll;
-      const uint32_t lf = Eq(x, kLf) & single, cr = Eq(x, kCr) & single;
-      const uint32_t pairAfter = (pair >> 1) | (kEucPairByte.Holds(s.p[kLanes]) ? kLast : 0);
+      const uint32_t lf = lfAny & single, cr = Eq(x, kCr) & single;
       const uint32_t lfAfter = (lf >> 1) | NextIs(s, kLf);
       // The byte loop takes a NUL, a lead whose trail is no pair byte, and SS2 SS2.
       const uint32_t stops = nul | (leads & ~pairAfter) | (ss2 & ((ss2 >> 1) | kana));
@@ -159,14 +185,8 @@ struct BlockKernels {
       if (length == 0) break;
       const uint32_t lanes = Below(length);
       // Dropped: SS2 (before its katakana byte) and the bytes of no class.
-      const uint32_t kept = (In(x, kPrintable) & single) | lf | cr | leads | trails | kana;
+      const uint32_t kept = (printable & single) | lf | cr | leads | trails | kana;
       const uint32_t loneLf = lf & ~((cr << 1) | afterCr) & lanes, loneCr = cr & ~lfAfter & lanes;
-
-      // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF. Trail: by the parity of the lead.
-      const Reg lead = V::Add(V::Half(x), V::Add(V::Splat(0x30), V::And(V::AtLeast(x, 0xDF), V::Splat(0x40))));
-      const Reg oddLead = V::Equal(V::And(V::ShiftIn(x, last), V::Splat(1)), V::Splat(1));
-      const Reg oddTrail = V::Sub(V::Sub(x, V::Splat(0x61)), V::AtLeast(x, 0xE0));
-      const Reg trail = V::Blend(oddLead, oddTrail, V::Sub(x, V::Splat(0x02)));
       const Reg plain = loneCr == 0 ? x : V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x);  // CR LF, as for to-CR LF
       const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(V::LaneMask(trails), trail, plain));
       Emit(s, y, nullptr, length, ~kept & lanes, loneLf | loneCr, kCr);
