@@ -511,6 +511,20 @@ TEST_F(TextViewTest, EditingKeysOfThePlatformControl) {
   EXPECT_EQ("keep rest", Text());
   Chars({0x1A});
   EXPECT_EQ("keep the rest", Text());
+  // Under Wine the key comes as a Backspace character while Ctrl and Backspace are down; Ctrl+H
+  // (the same character, Backspace up) is a plain Backspace.
+  Select(13, 13);
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = keys[VK_BACK] = 0x80;
+  SetKeyboardState(keys);
+  Chars({'\b'});
+  keys[VK_BACK] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ("keep the ", Text());
+  Chars({'\b'});
+  SetModifierKeys(false, false);
+  EXPECT_EQ("keep the", Text());
 }
 
 // Double-click selects a word: kanji with the hiragana after them, a run of katakana, a Latin word.

@@ -126,7 +126,10 @@ void OnChar(TextView& view, uint8_t byte) {
     case 0x18: CutSelection(view); return;                       // Ctrl+X
     case 0x19: if (!ReadOnly(view)) Redo(view); return;          // Ctrl+Y
     case 0x1A: if (!ReadOnly(view)) Undo(view); return;          // Ctrl+Z
-    case '\b': if (!ReadOnly(view)) DeleteBackward(view); return;
+    case '\b':  // Ctrl+Backspace comes as 0x7F on Windows, as Backspace with Ctrl held under Wine
+      if (KeyDown(VK_CONTROL) && KeyDown(VK_BACK)) DeleteWordBackward(view);
+      else if (!ReadOnly(view)) DeleteBackward(view);
+      return;
     case 0x7F: DeleteWordBackward(view); return;                 // Ctrl+Backspace
     case '\r':
       if ((view.style & ES_MULTILINE) == 0) return;
