@@ -12,7 +12,8 @@
 //           symlink is followed to the file it names (its real path); left-overs of interrupted
 //           saves of that file are removed; the temporary file is made beside the real path
 //           ("NAME.wrenna-PROCESS-N", or "~HASH-PROCESS-N" when the name leaves no room for that;
-//           on Windows in the temporary folder when the folder's path leaves none even for that).
+//           on Windows in the temporary folder when the folder's path leaves none even for that,
+//           or when the folder takes no new file while the file may still be written).
 //  Write    the new bytes go to the temporary file.
 //  Finish   the temporary file is flushed to disk and its size checked.
 //  Replace  a missing target: the temporary file is renamed to it.

@@ -65,6 +65,33 @@ void RemoveLeftOvers(const std::string& folder, const std::string& targetName, c
   FindClose(search);
 }
 
+// Removes the target's left-overs from folder and creates a new temporary file there, open for
+// reading and writing; its path goes to path. INVALID_HANDLE_VALUE with the error set on failure
+// (ERROR_FILENAME_EXCED_RANGE when no temporary name fits the folder).
+HANDLE CreateTemporaryIn(const std::string& folder, const std::string& name, const std::string& realPath,
+                         std::string* path) {
+  const unsigned long process = GetCurrentProcessId();
+  if (wrenna::SaveTemporaryName(name, realPath, process, 0, NameRoomIn(folder)).empty()) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  RemoveLeftOvers(folder, name, realPath);
+  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::string candidate = wrenna::SaveTemporaryName(name, realPath, process, attempt, NameRoomIn(folder));
+    if (candidate.empty()) break;
+    // Shared for deleting, so that wrenna-cli's Ctrl+C handler can remove it while it is open.
+    HANDLE created = CreateFileA((folder + candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created != INVALID_HANDLE_VALUE) {
+      *path = folder + candidate;
+      return created;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+  }
+  SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 namespace save_ops {
@@ -175,30 +202,21 @@ bool SafeSave::Begin(const char* path) {
 
 bool SafeSave::CreateTemporary() {
   const std::size_t prefix = wrenna::FolderPrefixLength(realPath_.c_str());
-  std::string folder = realPath_.substr(0, prefix);
-  const std::string name = realPath_.substr(prefix);
-  const unsigned long process = GetCurrentProcessId();
-  if (wrenna::SaveTemporaryName(name, realPath_, process, 0, NameRoomIn(folder)).empty()) {
+  const std::string folder = realPath_.substr(0, prefix), name = realPath_.substr(prefix);
+  HANDLE created = CreateTemporaryIn(folder, name, realPath_, &temporary_);
+  // Elsewhere, the temporary folder takes the copy: a folder whose path leaves no room for a
+  // temporary name, and one that takes no new file while its file may still be written.
+  const DWORD error = GetLastError();
+  if (created == INVALID_HANDLE_VALUE &&
+      (error == ERROR_FILENAME_EXCED_RANGE || (existed_ && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)))) {
     char temporaryFolder[MAX_PATH];
     const DWORD length = GetTempPathA(sizeof temporaryFolder, temporaryFolder);
     if (length == 0 || length >= sizeof temporaryFolder) return Fail("File name too long");
-    folder.assign(temporaryFolder, length);
+    created = CreateTemporaryIn(std::string(temporaryFolder, length), name, realPath_, &temporary_);
   }
-  RemoveLeftOvers(folder, name, realPath_);
-  for (unsigned attempt = 0; attempt < kAttempts; ++attempt) {
-    const std::string candidate = wrenna::SaveTemporaryName(name, realPath_, process, attempt, NameRoomIn(folder));
-    if (candidate.empty()) break;
-    // Shared for deleting, so that wrenna-cli's Ctrl+C handler can remove it while it is open.
-    HANDLE created = CreateFileA((folder + candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created != INVALID_HANDLE_VALUE) {
-      temporaryFile_ = FileOf(created);
-      temporary_ = folder + candidate;
-      return true;
-    }
-    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return FailWithSystemError();
-  }
-  return Fail("File name too long");
+  if (created == INVALID_HANDLE_VALUE) return FailWithSystemError();
+  temporaryFile_ = FileOf(created);
+  return true;
 }
 
 bool SafeSave::RenameToMissingTarget() {

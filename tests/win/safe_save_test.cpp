@@ -1,6 +1,7 @@
 // The editor's save keeps the target what it is: a symlink keeps pointing at its file, which gets
 // the bytes; hard links stay one file; the Unix mode stays; devices, pipes and folders are refused;
-// left-overs of an interrupted save go with the next save of the same file. The files are made and
+// a folder that takes no new file still saves its files; left-overs of an interrupted save go
+// with the next save of the same file. The files are made and
 // looked at from a Unix shell (Wine runs Unix programs through CreateProcess).
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -101,6 +102,25 @@ TEST_F(SafeSaveTest, DevicesPipesAndFoldersAreRefused) {
   const UnixRun check = InFolder("test -p pipe && test -d folder && test -L folderlink && { ! test -e null || test -c null; }");
   EXPECT_EQ(0, check.status) << check.output;
   EXPECT_EQ(names, FolderNames(WindowsPath(unixFolder_)));
+}
+
+TEST_F(SafeSaveTest, FolderThatTakesNoNewFileStillSavesItsFiles) {
+  // An immutable folder takes no new name, while its files may still be written: the temporary
+  // copy goes to the temporary folder and is gone afterwards.
+  if (InFolder("mkdir locked && printf old > locked/f.txt && chattr +i locked").status != 0) {
+    GTEST_SKIP() << "no chattr +i here (it needs root and ext2/3/4)";
+  }
+  char temporaryFolder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temporaryFolder);
+  const std::vector<std::string> temporaryNames = FolderNames(temporaryFolder);
+  const int saved = Save("locked/f.txt", "new text");
+  const int fresh = Save("locked/g.txt", "new file");
+  InFolder("chattr -i locked");
+  EXPECT_EQ(1, saved);
+  EXPECT_EQ("new text", ReadFileBytes(File("locked/f.txt")));
+  EXPECT_EQ(0, fresh);  // a new file needs a new name in the folder
+  EXPECT_EQ(std::vector<std::string>{"f.txt"}, FolderNames(File("locked")));
+  EXPECT_EQ(temporaryNames, FolderNames(temporaryFolder));
 }
 
 TEST_F(SafeSaveTest, LeftOversOfAnInterruptedSaveGoWithTheNextSaveOfThatFile) {
