@@ -129,9 +129,16 @@ key ctrl+End shift+Insert          # the copied word at the end of the text
 # Undo by words: Ctrl+Z takes back the last word only.
 type_text ' one two'
 key ctrl+z
+# A pause of more than a second ends the step too.
+type_text x; sleep 1.5; type_text y
+key ctrl+z                         # takes back y only
+# The right-click menu from the keyboard (Shift+F10), at the caret: its Undo.
+type_text zz
+key shift+F10; sleep 0.5
+key u
 save
-expected=$(sjis 'betaalpha  betaalpha  \r\nX夜、彼はカタカナの本を読んだ。\r\nbetaalpha   one ' | xxd -p | tr -d '\n')
-check "editing keys, right-click menu, double-click and undo, saved with Ctrl+S" "$expected" \
+expected=$(sjis 'betaalpha  betaalpha  \r\nX夜、彼はカタカナの本を読んだ。\r\nbetaalpha   one x' | xxd -p | tr -d '\n')
+check "editing keys, right-click menu, double-click, undo and a pause, saved with Ctrl+S" "$expected" \
   "$(hex "$work/story.txt" | sed 's/00$//')"
 
 # Ctrl+F opens the Find dialog; its own keys still work in it (typing, Enter); F3 finds the next
@@ -146,7 +153,7 @@ key Escape
 [ -z "$(xdotool search --name '^(検索|Find)$' 2>/dev/null)" ] && echo "ok    Escape closes it" || { echo "FAIL  Escape"; failures=$((failures + 1)); }
 type_text Z                         # replaces the hit F3 selected
 save
-expected=$(sjis 'betaalpha  Zalpha  \r\nX夜、彼はカタカナの本を読んだ。\r\nbetaalpha   one ' | xxd -p | tr -d '\n')
+expected=$(sjis 'betaalpha  Zalpha  \r\nX夜、彼はカタカナの本を読んだ。\r\nbetaalpha   one x' | xxd -p | tr -d '\n')
 check "Ctrl+F, Enter and F3 select the second hit" "$expected" "$(hex "$work/story.txt" | sed 's/00$//')"
 key ctrl+h
 window_named '置換|Replace' >/dev/null && echo "ok    Ctrl+H opens the Replace dialog" || { echo "FAIL  Ctrl+H"; failures=$((failures + 1)); }
