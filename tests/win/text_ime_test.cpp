@@ -282,7 +282,7 @@ TEST_F(TextImeTest, CompositionOverASelectionReplacesItOnlyAtTheCommit) {
   EXPECT_EQ("abcdef", Text());
 }
 
-TEST_F(TextImeTest, LosingTheFocusOrAClickCompletesTheComposition) {
+TEST_F(TextImeTest, LosingTheFocusAClickOrTheContextMenuCompletesTheComposition) {
   Set("ab");
   Send(EM_SETSEL, 2, 2);
   ime.Compose(edit_, Sjis("にほ"), std::string(4, ATTR_INPUT), {0, 4}, 4);
@@ -298,6 +298,13 @@ TEST_F(TextImeTest, LosingTheFocusOrAClickCompletesTheComposition) {
   EXPECT_EQ("ab" + Sjis("にほご"), Text());
   EXPECT_EQ(std::make_pair(DWORD{0}, DWORD{0}), Selection());  // the click then placed the caret
   EXPECT_EQ(0, ime.cancelled);
+  // The context menu (from the keyboard), closed again at once, completes it too.
+  ime.Compose(edit_, Sjis("ね"), std::string(2, ATTR_INPUT), {0, 2}, 2);
+  PostMessageA(edit_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit_), -1);
+  AfterDelay(100, [] { EndMenu(); });
+  PumpMessages();
+  EXPECT_EQ(3, ime.finished);
+  EXPECT_EQ(Sjis("ね") + "ab" + Sjis("にほご"), Text());
 
   // An input method that does not answer keeps its text: nothing is committed or dropped in its
   // place, and the view stops showing it (the caret is back at the text's caret).
@@ -305,11 +312,11 @@ TEST_F(TextImeTest, LosingTheFocusOrAClickCompletesTheComposition) {
   ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
   SetFocus(parent_);
   SetFocus(edit_);
-  EXPECT_EQ("ab" + Sjis("にほご"), Text());
+  EXPECT_EQ(Sjis("ね") + "ab" + Sjis("にほご"), Text());
   EXPECT_EQ(0, ime.cancelled);
   POINT caret;
   GetCaretPos(&caret);
-  EXPECT_EQ(PointOf(0).x, caret.x);
+  EXPECT_EQ(PointOf(2).x, caret.x);
 }
 
 TEST_F(TextImeTest, InputMethodWindowsStandAtTheCaretAndFollowTheView) {

@@ -262,6 +262,7 @@ bool HandleImeMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KILLFOCUS:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+    case WM_CONTEXTMENU:
       CompleteComposition(view);
       return false;  // handled as usual afterwards
     default: return false;
