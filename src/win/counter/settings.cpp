@@ -5,6 +5,7 @@
 
 #include "core/counter/profile.h"
 #include "core/counter/texts.h"
+#include "save/safe_save.h"
 #include "win/app/app.h"
 #include "win/text/text_view.h"
 
@@ -68,11 +69,9 @@ void WriteCounterSettingsSection(const char* list) {
   const std::string text = counter::ReplaceProfileSection(ReadCounterSettingsFile(), texts::kSection, list);
   char path[kCounterSettingsPathSize];
   BuildCounterSettingsPath(path);
-  // Written in place, as the platform's profile calls write: a link or the file's rights stay.
-  FileHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.handle == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file.handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  // Through the editor's safe save: an interrupted write never leaves the file half written.
+  SafeSave save;
+  if (save.Begin(path) && save.Write(text.data(), text.size()) && save.Finish()) save.Replace();
 }
 
 void LoadCounterSettings() {

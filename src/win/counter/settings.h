@@ -20,7 +20,7 @@ void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]);
 std::string ReadCounterSettingsFile();
 // Replaces section CountData of COUNTER.INI by the entries of list (NUL-terminated entries closed
 // by an empty one), keeping the rest of the file; creates the file when missing. A failed
-// write is not reported.
+// write leaves the file as it was and is not reported.
 void WriteCounterSettingsSection(const char* list);
 
 // `LoadCounterSettings`: reads the three keys of section CountData into the settings in memory;
