@@ -1,5 +1,5 @@
-// Fuzzes the reader of INI text the command-line tool uses for COUNTER.INI: any file bytes,
-// any section and key names. A value is bounded, trimmed, and comes from the key's own line.
+// Fuzzes the reader of INI text that the editor and the command-line tool use for COUNTER.INI:
+// any file bytes, any section and key names. A value is bounded, trimmed, and comes from the key's own line.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
