@@ -130,7 +130,7 @@ void ShowComposition(TextView& view, bool readString) {
     view.ime.composition = text::Composition{};
   }
   InvalidateCompositionRow(view);
-  ScrollCompositionIntoView(view);
+  if (!view.ime.composition.text.empty()) ScrollCompositionIntoView(view);
   PlaceCaret(view);
 }
 
