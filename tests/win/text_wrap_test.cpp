@@ -255,4 +255,79 @@ TEST_F(TextWrapTest, TheHorizontalRangeFollowsTheWidestLineThereIs) {
   DestroyWindow(unwrapped);
 }
 
+// The pixels as the screen shows them: of the client area, or of the whole window with its frame.
+std::vector<COLORREF> Pixels(HWND window, bool frame = false) {
+  RECT area;
+  if (frame) {
+    GetWindowRect(window, &area);
+    OffsetRect(&area, -area.left, -area.top);
+  } else {
+    GetClientRect(window, &area);
+  }
+  HDC dc = frame ? GetWindowDC(window) : GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < area.bottom; ++y)
+    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(memory, x, y));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+TEST_F(TextWrapTest, ScrollingLandsWhereItShouldAndPaintsWhatAFullRepaintPaints) {
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += Paragraph().substr(0, 100 + 20 * (i % 5)) + "\r\n";
+  Set(text);
+  Send(EM_SETSEL, 10, 30);
+  SetFocus(parent_);  // no caret in the pictures
+  UpdateWindow(edit_);
+  SCROLLINFO page{};
+  page.cbSize = sizeof page;
+  page.fMask = SIF_PAGE;
+  GetScrollInfo(edit_, SB_VERT, &page);
+  struct Step {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LRESULT top;  // first visible row afterwards
+  };
+  const LRESULT p = page.nPage;
+  const Step steps[] = {
+      {"line down", WM_VSCROLL, SB_LINEDOWN, 1},
+      {"page down", WM_VSCROLL, SB_PAGEDOWN, 1 + p},
+      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 4 + p},
+      {"line up", WM_VSCROLL, SB_LINEUP, 3 + p},
+      {"wheel back", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), p},
+      {"thumb", WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), 7},
+      {"page up", WM_VSCROLL, SB_PAGEUP, 0},
+  };
+  for (const Step& step : steps) {
+    if (step.message == WM_VSCROLL && LOWORD(step.wParam) == SB_THUMBPOSITION) {
+      SCROLLINFO track{};
+      track.cbSize = sizeof track;
+      track.fMask = SIF_POS;
+      track.nPos = HIWORD(step.wParam);
+      SetScrollInfo(edit_, SB_VERT, &track, FALSE);  // what the bar reports as the thumb's place
+    }
+    Send(step.message, step.wParam);
+    EXPECT_EQ(step.top, Send(EM_GETFIRSTVISIBLELINE)) << step.what;
+    UpdateWindow(edit_);
+    const std::vector<COLORREF> scrolled = Pixels(edit_);
+    InvalidateRect(edit_, nullptr, FALSE);
+    UpdateWindow(edit_);
+    EXPECT_TRUE(scrolled == Pixels(edit_)) << step.what;
+    // The scroll bar, once the posted refresh has run, shows what a full redraw of the frame shows.
+    PumpMessages();
+    const std::vector<COLORREF> bars = Pixels(edit_, true);
+    RedrawWindow(edit_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(bars == Pixels(edit_, true)) << step.what;
+  }
+  EXPECT_EQ(30u, Caret());  // scrolling leaves the caret and the selection where they were
+}
+
 }  // namespace

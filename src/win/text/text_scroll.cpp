@@ -2,6 +2,7 @@
 #include "win/text/view_state.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace wrenna::textview {
 namespace {
@@ -24,15 +25,26 @@ long long MaxScrollX(const TextView& view) {
   return std::max(0, HorizontalExtent(view) - ClientWidth(view));
 }
 
-// Sets a scroll bar's values without drawing it. While the text fits, the range is one larger
-// than the page, so that the bar never turns disabled: under Wine, turning a bar disabled or
-// enabled again draws it on the spot, which costs more than all the rest of setting a text.
-// A wrapped view's horizontal bar is the exception: it is disabled from the start and stays so
-// while nothing lies beyond the window (disabled marks it so in last, whatever the page).
+// What a bar shows for its current values.
+BarLook LookOf(const TextView& view, int bar) {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetScrollBarInfo(view.window, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) return BarLook{};
+  return BarLook{info.xyThumbTop, info.xyThumbBottom, info.rgstate[0]};
+}
+
+// Sets a scroll bar's values without drawing it; when its thumb or state changes, a refresh is
+// posted. While the text fits, the range is one larger than the page, so that the bar never turns
+// disabled: under Wine, turning a bar disabled or enabled again draws it on the spot, which costs
+// more than all the rest of setting a text. A wrapped view's horizontal bar is the exception: it
+// is disabled from the start and stays so while nothing lies beyond the window (disabled marks it
+// so in last, whatever the page).
 void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, int pos, bool disabled = false) {
-  const ScrollBarState wanted = disabled ? ScrollBarState{-2, 0, 0} : ScrollBarState{max, page, pos};
-  if (last.max == wanted.max && last.page == wanted.page && last.pos == wanted.pos) return;
-  last = wanted;
+  const int wantedMax = disabled ? -2 : max, wantedPage = disabled ? 0 : page, wantedPos = disabled ? 0 : pos;
+  if (last.max == wantedMax && last.page == wantedPage && last.pos == wantedPos) return;
+  last.max = wantedMax;
+  last.page = wantedPage;
+  last.pos = wantedPos;
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | (disabled ? SIF_DISABLENOSCROLL : 0);
@@ -41,10 +53,52 @@ void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, in
   info.nPage = disabled ? 1 : static_cast<UINT>(page);
   info.nPos = disabled ? 0 : pos;
   SetScrollInfo(view.window, bar, &info, FALSE);
-  if (!view.barRefreshPosted) {
+  last.stale = !(LookOf(view, bar) == last.drawn);
+  if (last.stale && !view.barRefreshPosted) {
     view.barRefreshPosted = PostMessageA(view.window, kRefreshScrollBars, 0, 0) != FALSE;
     if (!view.barRefreshPosted) RefreshScrollBars(view);
   }
+}
+
+// Draws one bar as it stands: its values are given again after a different page, since setting
+// unchanged values draws nothing.
+void RedrawBar(TextView& view, int bar) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  GetScrollInfo(view.window, bar, &info);
+  SCROLLINFO other = info;
+  other.nPage = info.nPage > 0 ? info.nPage - 1 : 1;
+  SetScrollInfo(view.window, bar, &other, FALSE);
+  SetScrollInfo(view.window, bar, &info, TRUE);
+}
+
+// Draws the whole frame, both bars included.
+void RedrawFrame(TextView& view) {
+  // The frame only: the window's rectangle less the client area, in client coordinates.
+  RECT frame, client;
+  GetWindowRect(view.window, &frame);
+  MapWindowPoints(nullptr, view.window, reinterpret_cast<POINT*>(&frame), 2);
+  GetClientRect(view.window, &client);
+  HRGN region = CreateRectRgnIndirect(&frame);
+  HRGN inside = CreateRectRgnIndirect(&client);
+  if (region != nullptr && inside != nullptr) CombineRgn(region, region, inside, RGN_DIFF);
+  RedrawWindow(view.window, nullptr, region, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
+  if (region != nullptr) DeleteObject(region);
+  if (inside != nullptr) DeleteObject(inside);
+}
+
+// Moves the client area's pixels by (dx, dy) and invalidates what they uncover; a move as large
+// as the window repaints it all.
+void ScrollPixels(TextView& view, int dx, int dy) {
+  if (!view.redraw) return;
+  RECT client;
+  GetClientRect(view.window, &client);
+  if (std::abs(dx) >= client.right || std::abs(dy) >= client.bottom) {
+    InvalidateAll(view);
+    return;
+  }
+  ScrollWindowEx(view.window, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
 }
 
 // Repaints the selection when its visibility depends on the focus.
@@ -89,24 +143,25 @@ void UpdateScrollBars(TextView& view) {
 
 void RefreshScrollBars(TextView& view) {
   view.barRefreshPosted = false;
-  // The frame only: the window's rectangle less the client area, in client coordinates.
-  RECT frame, client;
-  GetWindowRect(view.window, &frame);
-  MapWindowPoints(nullptr, view.window, reinterpret_cast<POINT*>(&frame), 2);
-  GetClientRect(view.window, &client);
-  HRGN region = CreateRectRgnIndirect(&frame);
-  HRGN inside = CreateRectRgnIndirect(&client);
-  if (region != nullptr && inside != nullptr) CombineRgn(region, region, inside, RGN_DIFF);
-  RedrawWindow(view.window, nullptr, region, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
-  if (region != nullptr) DeleteObject(region);
-  if (inside != nullptr) DeleteObject(inside);
+  if (view.horizontal.stale) {
+    // Rare (a wrapped view's bar turning enabled or disabled): the frame with both bars.
+    RedrawFrame(view);
+  } else if (view.vertical.stale) {
+    RedrawBar(view, SB_VERT);
+  }
+  for (const int bar : {SB_VERT, SB_HORZ}) {
+    ScrollBarState& state = bar == SB_VERT ? view.vertical : view.horizontal;
+    if (state.stale || view.horizontal.stale) state.drawn = LookOf(view, bar);
+  }
+  view.vertical.stale = view.horizontal.stale = false;
 }
 
 void ScrollToLine(TextView& view, long long line) {
   const int top = static_cast<int>(std::clamp<long long>(line, 0, MaxTopLine(view)));
   if (top == view.topLine) return;
+  const long long rows = static_cast<long long>(view.topLine) - top;
   view.topLine = top;
-  InvalidateAll(view);
+  ScrollPixels(view, 0, static_cast<int>(std::clamp<long long>(rows * view.metrics.lineHeight, -(1 << 20), 1 << 20)));
   UpdateScrollBars(view);
   PlaceCaret(view);
 }
@@ -114,8 +169,9 @@ void ScrollToLine(TextView& view, long long line) {
 void ScrollToX(TextView& view, long long x) {
   const int left = static_cast<int>(std::clamp<long long>(x, 0, MaxScrollX(view)));
   if (left == view.scrollX) return;
+  const int dx = view.scrollX - left;
   view.scrollX = left;
-  InvalidateAll(view);
+  ScrollPixels(view, dx, 0);
   UpdateScrollBars(view);
   PlaceCaret(view);
 }

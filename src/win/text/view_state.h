@@ -31,9 +31,21 @@ struct FontMetrics {
   int averageWidth = 8;   // tmAveCharWidth
 };
 
-// The last values given to one scroll bar, so that unchanged ones are not set again.
+// Where a scroll bar's thumb lies, in pixels, and whether the bar is enabled: what it shows.
+struct BarLook {
+  int thumbTop = -1, thumbBottom = -1;
+  DWORD state = ~DWORD{0};
+  bool operator==(const BarLook& o) const {
+    return thumbTop == o.thumbTop && thumbBottom == o.thumbBottom && state == o.state;
+  }
+};
+
+// The last values given to one scroll bar, so that unchanged ones are not set again, and what the
+// bar showed when it was last drawn, so that it is drawn again only when its look changes.
 struct ScrollBarState {
   int max = -1, page = -1, pos = -1;
+  BarLook drawn;       // as last drawn by RefreshScrollBars
+  bool stale = false;  // the values set since then change the look
 };
 
 // An input method's composition in progress: drawn at the selection's start, the text after it
@@ -140,11 +152,14 @@ void FreeBackBuffer(TextView& view);
 // --- text_scroll.cpp: scroll bars, scrolling, caret -----------------------------------------
 int VisibleLines(const TextView& view);  // whole rows the window shows, >= 1
 int ClientWidth(const TextView& view);
-// Gives the scroll bars the current range, page and position at once; they are drawn anew
-// when the message loop next runs (drawing them under Wine costs several ms each time).
+// Gives the scroll bars the current range, page and position at once; a bar whose thumb moves by
+// a pixel or more is drawn anew when the message loop next runs (drawing one under Wine costs
+// several ms each time).
 void UpdateScrollBars(TextView& view);
+// Draws the bars whose look changed (posted by UpdateScrollBars).
 void RefreshScrollBars(TextView& view);
-// Scrolls so that topLine / scrollX become the given values (clamped); repaints if they change.
+// Scrolls so that topLine / scrollX become the given values (clamped): the pixels on screen move
+// and only the rows or columns they uncover are painted.
 void ScrollToLine(TextView& view, long long line);
 void ScrollToX(TextView& view, long long x);
 // Scrolls the caret into view (EM_SCROLLCARET).
