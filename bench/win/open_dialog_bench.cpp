@@ -128,11 +128,6 @@ void MoveHome(const Program& program) {
   RedrawWindow(program.dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void Close(Program& program) {
   if (program.process.hProcess == nullptr) return;
   TerminateProcess(program.process.hProcess, 0);

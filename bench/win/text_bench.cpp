@@ -36,21 +36,6 @@ std::string JapaneseText() {
   return text;
 }
 
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
-// Finishes what a step started: delivers the posted messages and paints what is invalid (the
-// frame and scroll bars too), until the queue is empty.
-void Settle(HWND window) {
-  do {
-    Pump();
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
-  } while (GetQueueStatus(QS_ALLINPUT) != 0);
-  GdiFlush();
-}
-
 double TimeMedian(HWND control, int runs, const std::function<void()>& before,
                   const std::function<void()>& measured) {
   std::vector<double> samples;
@@ -95,22 +80,14 @@ Figures Measure(HWND control, const std::string& text, int runs) {
   return f;
 }
 
-HWND CreateControl(HWND host, const char* className, HFONT font, int x) {
-  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, className, nullptr, kStyle, x, 0, 500, 700, host, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageA(control, EM_LIMITTEXT, 0, 0);  // the inserts run a little past 60000 bytes
-  return control;
-}
-
 }  // namespace
 
 int main() {
   HWND host = CreateTextBenchHost(kHostClass, "text bench");
   if (host == nullptr) return 1;
   HFONT font = CreateBenchFont();
-  HWND ours = CreateControl(host, kTextViewClassName, font, 0);
-  HWND platform = CreateControl(host, "EDIT", font, 505);
+  HWND ours = CreateBenchControl(host, kTextViewClassName, kStyle, font, 0);
+  HWND platform = CreateBenchControl(host, "EDIT", kStyle, font, 505);
   Pump();
 
   const std::string text = JapaneseText();

@@ -2,8 +2,17 @@
 // Timing helpers of the benchmark programs that run under Wine.
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "win/app/app.h"
 #include "win/text/text_view.h"
+
+// The middle of the samples (the upper one of the two middle ones for an even count; 0 for none).
+inline double Median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples.empty() ? 0 : samples[samples.size() / 2];
+}
 
 // The performance counter, in milliseconds.
 inline double NowMs() {
@@ -34,8 +43,27 @@ inline HWND CreateTextBenchHost(const char* className, const char* title) {
                          nullptr);
 }
 
+// A text control of 500 x 700 pixels at x in the host, with the font and no byte limit.
+inline HWND CreateBenchControl(HWND host, const char* className, DWORD style, HFONT font, int x) {
+  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, className, nullptr, style, x, 0, 500, 700, host, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageA(control, EM_LIMITTEXT, 0, 0);
+  return control;
+}
+
 // The benchmarks' font: 16-pixel MS Gothic.
 inline HFONT CreateBenchFont() {
   return CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
                      FIXED_PITCH | FF_MODERN, "MS Gothic");
+}
+
+// Finishes what a step started: delivers the posted messages and paints what is invalid (the
+// frame and scroll bars too), until the queue is empty.
+inline void Settle(HWND window) {
+  do {
+    Pump();
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
+  } while (GetQueueStatus(QS_ALLINPUT) != 0);
+  GdiFlush();
 }

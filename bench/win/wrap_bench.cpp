@@ -46,11 +46,6 @@ std::string Prose(size_t paragraphBytes) {
   return text;
 }
 
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
 double TimeMedian(int runs, const std::function<void(int)>& before, const std::function<void(int)>& measured) {
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
@@ -64,10 +59,7 @@ double TimeMedian(int runs, const std::function<void(int)>& before, const std::f
 }
 
 HWND CreateControl(HWND host, DWORD style, HFONT font, int x) {
-  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClassName, nullptr, style, x, 0, 500, 700, host, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageA(control, EM_LIMITTEXT, 0, 0);
+  HWND control = CreateBenchControl(host, kTextViewClassName, style, font, x);
   SendMessageA(control, kSetKinsokuSet, 0,
                reinterpret_cast<LPARAM>("\x81" "A\x81" "B\x81u\x81v\x81w\x81x\x81i\x81j"));  // 、。「」『』（）
   return control;
