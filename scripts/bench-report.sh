@@ -4,7 +4,8 @@
 #      count as a share of memcpy's bandwidth in the same process, and against glibc's iconv;
 #   2. whole processes on files of 64 MiB and 512 MiB: wrenna-cli convert and count against
 #      `cat IN > OUT`, iconv and nkf, and wrenna-cli's peak memory at both sizes;
-#   3. under Wine (build/windows/bench_text_bench.exe): the text component against the platform EDIT.
+#   3. under Wine (build/windows/bench_text_bench.exe, bench_scroll_bench.exe): the text component against
+#      the platform EDIT; bench_wrap_bench.exe: the component wrapped against unwrapped.
 #   scripts/bench-report.sh [--no-wine]
 # Not part of CI: it takes a few minutes and its figures depend on what else the machine runs.
 # The test files (about 2 GB) are made once in $WRENNA_BUILD/bench-data.
@@ -134,10 +135,11 @@ if [ "$wine" = 1 ]; then
   echo
   echo "== 3. Under Wine: the text component against the platform EDIT"
   cmake --preset windows -S "$root" -B "$WRENNA_BUILD/windows" >/dev/null || exit 1
-  cmake --build "$WRENNA_BUILD/windows" -j "$jobs" --target bench_text_bench >/dev/null || exit 1
+  cmake --build "$WRENNA_BUILD/windows" -j "$jobs" --target bench_text_bench bench_scroll_bench bench_wrap_bench \
+    >/dev/null || exit 1
   # shellcheck source=wine-env.sh
   . "$root/scripts/wine-env.sh"
   trap wine_session_stop EXIT
   wine_session_start >/dev/null 2>&1 || exit 1
-  wine "$WRENNA_BUILD/windows/bench_text_bench.exe" | sed 's/^/  /'
+  for bench in text scroll wrap; do wine "$WRENNA_BUILD/windows/bench_${bench}_bench.exe" | sed 's/^/  /'; done
 fi
