@@ -198,7 +198,7 @@ size_t TextBuffer::ReplaceSelection(std::string_view bytes, UndoMode mode, bool*
     if (mode == UndoMode::kForgetAll) ClearHistory();
     return 0;
   }
-  ReplaceRange(from, to, bytes.substr(0, inserted), mode);
+  ReplaceRange(from, to, bytes.substr(0, inserted), mode, mode == UndoMode::kTyping ? Run::kTyping : Run::kNone);
   anchor_ = caret_ = SnapUp(from + inserted);
   return inserted;
 }
@@ -218,59 +218,57 @@ void TextBuffer::DeleteForward() { DeleteRange(ForwardDeletion(), Run::kDelete);
 void TextBuffer::DeleteRange(std::pair<size_t, size_t> range, Run run) {
   const auto [from, to] = range;
   if (from == to) return;
-  const bool selected = HasSelection();
-  const bool joins = !selected && openRun_ == run && !undo_.empty() && undo_.back().inserted.empty() &&
-                     (run == Run::kBackspace ? to == undo_.back().offset : from == undo_.back().offset);
-  if (!joins) {
-    ReplaceRange(from, to, {}, UndoMode::kNewStep);
-  } else {
-    Change& step = undo_.back();
-    Grow(step.removed, step.removed.size() + (to - from));
-    redo_.clear();
-    if (run == Run::kBackspace) {
-      step.removed.insert(0, bytes_, from, to - from);  // within the room reserved above
-      step.offset = from;
-      Erase(from, to - from, nullptr);
-    } else {
-      Erase(from, to - from, &step);
-    }
-  }
-  openRun_ = selected ? Run::kNone : run;
+  ReplaceRange(from, to, {}, UndoMode::kNewStep, HasSelection() ? Run::kNone : run);
   anchor_ = caret_ = SnapDown(from);
 }
 
-bool TextBuffer::ExtendsTypingRun(size_t from, std::string_view bytes) const {
-  if (openRun_ != Run::kTyping || undo_.empty() || undo_.back().offset + undo_.back().inserted.size() != from)
-    return false;
-  if (clock_() - lastTypedAt_ >= kTypingPauseMs) return false;
-  // A word and the spaces or punctuation after it are one step; the next word starts another.
-  return !runEndsWord_ || EndsUndoWord(bytes.data(), bytes.size(), 0);
+bool TextBuffer::JoinsOpenRun(size_t from, size_t to, std::string_view bytes, Run run) const {
+  if (run == Run::kNone || run != openRun_ || undo_.empty()) return false;
+  const Change& step = undo_.back();
+  switch (run) {
+    case Run::kTyping:
+      if (from != to || bytes.empty() || step.offset + step.inserted.size() != from) return false;
+      if (clock_() - lastTypedAt_ >= kTypingPauseMs) return false;
+      // A word and the spaces or punctuation after it are one step; the next word starts another.
+      return !runEndsWord_ || EndsUndoWord(bytes.data(), bytes.size(), 0);
+    case Run::kBackspace: return step.inserted.empty() && to == step.offset;
+    case Run::kDelete: return step.inserted.empty() && from == step.offset;
+    default: return false;
+  }
 }
 
-void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode) {
+void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode, Run run) {
   // Every allocation happens before anything changes, so a failure leaves all as it was.
   Grow(bytes_, bytes_.size() - (to - from) + bytes.size());
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(bytes) + 1);
   Change* record = nullptr;
+  bool prepends = false;  // a Backspace that grows its run: the removed bytes go in front
   if (mode != UndoMode::kForgetAll) {
-    const bool extendsRun = mode == UndoMode::kTyping && from == to && ExtendsTypingRun(from, bytes);
-    if (!extendsRun) undo_.push_back(Change{from, {}, {}});
+    const bool joins = JoinsOpenRun(from, to, bytes, run);
+    if (!joins) undo_.push_back(Change{from, {}, {}});
     try {
       Grow(undo_.back().removed, undo_.back().removed.size() + (to - from));
       Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
     } catch (...) {
-      if (!extendsRun) undo_.pop_back();
+      if (!joins) undo_.pop_back();
       throw;
     }
     record = &undo_.back();
+    prepends = joins && run == Run::kBackspace;
   }
   redo_.clear();
-  openRun_ = mode == UndoMode::kTyping ? Run::kTyping : Run::kNone;
-  if (mode == UndoMode::kTyping) {
+  openRun_ = mode == UndoMode::kForgetAll ? Run::kNone : run;
+  if (run == Run::kTyping) {
     runEndsWord_ = !bytes.empty() && EndsUndoWord(bytes.data(), bytes.size(), LastCharStart(bytes));
     lastTypedAt_ = clock_();
   }
-  Erase(from, to - from, record);
+  if (prepends) {
+    record->removed.insert(0, bytes_, from, to - from);  // within the room reserved above
+    record->offset = from;
+    Erase(from, to - from, nullptr);
+  } else {
+    Erase(from, to - from, record);
+  }
   Insert(from, bytes, record);
   if (mode == UndoMode::kForgetAll) ClearHistory();
 }

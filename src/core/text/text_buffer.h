@@ -138,12 +138,15 @@ class TextBuffer {
   // The kind of run the newest undo step is, while it may still grow.
   enum class Run { kNone, kTyping, kBackspace, kDelete };
 
-  // Replaces [from, to) with bytes as one change joining the history as mode says.
-  void ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode);
-  // Whether typed bytes at from (nothing selected) go on the open run of typing.
-  bool ExtendsTypingRun(size_t from, std::string_view bytes) const;
-  // Deletes range (nothing when it is empty), joining an open run of the same kind when it
-  // touches the run's end and nothing was selected; the caret ends at its start.
+  // Replaces [from, to) with bytes as one change joining the history as mode says; the change
+  // is of the kind run (kNone: none that groups), joins the open run when JoinsOpenRun says so,
+  // and leaves its own kind of run open. Every undo step is made and grown here.
+  void ReplaceRange(size_t from, size_t to, std::string_view bytes, UndoMode mode, Run run);
+  // Whether a change of kind run grows the newest step: typing at the open typing run's end,
+  // a Backspace just before / a Delete just at the open run's place.
+  bool JoinsOpenRun(size_t from, size_t to, std::string_view bytes, Run run) const;
+  // Deletes range (nothing when it is empty) as a change of kind run, or of none when there is
+  // a selection; the caret ends at its start.
   void DeleteRange(std::pair<size_t, size_t> range, Run run);
   // Whether offset p (1 <= p <= Length()) starts a line, judged from the bytes around it.
   bool StartsLineAt(size_t p) const;
