@@ -41,6 +41,16 @@ check() {  # check WHAT EXPECTED ACTUAL
     failures=$((failures + 1))
   fi
 }
+check_that() {  # check_that WHAT COMMAND...: ok when the command succeeds
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok    $what"
+  else
+    echo "FAIL  $what"
+    failures=$((failures + 1))
+  fi
+}
 sjis() { printf '%b' "$1" | iconv -f UTF-8 -t CP932; }
 key() { xdotool key --delay 80 "$@"; sleep 0.3; }
 type_text() { xdotool type --delay 50 "$1"; sleep 0.3; }
@@ -54,6 +64,8 @@ window_named() {
   done
   return 1
 }
+has_window() { window_named "$1" >/dev/null; }
+no_window() { [ -z "$(xdotool search --name "$1" 2>/dev/null)" ]; }
 title() { xdotool getwindowname "$main" 2>/dev/null; }
 # Moves the pointer to x, y pixels from the main window's top left corner, then runs the rest
 # of the arguments as an xdotool command there (a click).
@@ -145,18 +157,18 @@ check "editing keys, right-click menu, double-click, undo and a pause, saved wit
 # hit from inside it; Escape closes it; Ctrl+H opens the Replace dialog.
 key ctrl+Home
 key ctrl+f
-window_named '^(検索|Find)$' >/dev/null && echo "ok    Ctrl+F opens the Find dialog" || { echo "FAIL  Ctrl+F"; failures=$((failures + 1)); }
+check_that "Ctrl+F opens the Find dialog" has_window '^(検索|Find)$'
 type_text beta
 key Return                          # the first "beta", at the start
 key F3                              # the next one
 key Escape
-[ -z "$(xdotool search --name '^(検索|Find)$' 2>/dev/null)" ] && echo "ok    Escape closes it" || { echo "FAIL  Escape"; failures=$((failures + 1)); }
+check_that "Escape closes it" no_window '^(検索|Find)$'
 type_text Z                         # replaces the hit F3 selected
 save
 expected=$(sjis 'betaalpha  Zalpha  \r\nX夜、彼はカタカナの本を読んだ。\r\nbetaalpha   one x' | xxd -p | tr -d '\n')
 check "Ctrl+F, Enter and F3 select the second hit" "$expected" "$(hex "$work/story.txt" | sed 's/00$//')"
 key ctrl+h
-window_named '置換|Replace' >/dev/null && echo "ok    Ctrl+H opens the Replace dialog" || { echo "FAIL  Ctrl+H"; failures=$((failures + 1)); }
+check_that "Ctrl+H opens the Replace dialog" has_window '置換|Replace'
 key Escape
 quit
 
@@ -173,7 +185,7 @@ if [ -n "${WRENNA_PRINT_DIR:-}" ]; then
   key ctrl+p
   window_named '^(印刷|Print)$' >/dev/null && key Return
   for _ in $(seq 100); do
-    pdf=$(ls "$WRENNA_PRINT_DIR"/*.pdf 2>/dev/null | head -n 1)
+    pdf=$(find "$WRENNA_PRINT_DIR" -name '*.pdf' | head -n 1)
     [ -n "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
     sleep 0.2
   done
