@@ -31,20 +31,6 @@ std::string JapaneseLines() {
   return text;
 }
 
-double TimeUntilIdle(HWND control, int runs, const std::function<void(int)>& before,
-                     const std::function<void(int)>& measured) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    before(i);
-    Settle(control);
-    const double start = NowMs();
-    measured(i);
-    Settle(control);
-    samples.push_back(NowMs() - start);
-  }
-  return Median(samples);
-}
-
 struct Figures {
   double pageDown, lineDown, wheel, setEmpty;
 };

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "win/app/app.h"
@@ -66,4 +67,20 @@ inline void Settle(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
   } while (GetQueueStatus(QS_ALLINPUT) != 0);
   GdiFlush();
+}
+
+// The median time of runs of measured(i), each from the call until window is settled again;
+// before(i) runs first, untimed, and its work is settled too.
+inline double TimeUntilIdle(HWND window, int runs, const std::function<void(int)>& before,
+                            const std::function<void(int)>& measured) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    before(i);
+    Settle(window);
+    const double start = NowMs();
+    measured(i);
+    Settle(window);
+    samples.push_back(NowMs() - start);
+  }
+  return Median(samples);
 }

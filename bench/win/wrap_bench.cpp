@@ -1,6 +1,8 @@
 // The text component's soft wrap under Wine, 60000 bytes of Japanese prose in long paragraphs:
 // a keystroke to the painted screen in the wrapped control against the same control unwrapped
-// (ES_AUTOHSCROLL), and a resize that re-wraps all 60000 bytes. Prints medians in ms and ratios.
+// (ES_AUTOHSCROLL), and a resize that re-wraps all 60000 bytes. Each figure is timed from the
+// call until every posted message is delivered and the window is painted. Prints medians in ms
+// and ratios.
 // Run: wine bench_wrap_bench.exe
 #include <windows.h>
 
@@ -46,18 +48,6 @@ std::string Prose(size_t paragraphBytes) {
   return text;
 }
 
-double TimeMedian(int runs, const std::function<void(int)>& before, const std::function<void(int)>& measured) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    before(i);
-    Pump();
-    const double start = NowMs();
-    measured(i);
-    samples.push_back(NowMs() - start);
-  }
-  return Median(samples);
-}
-
 HWND CreateControl(HWND host, DWORD style, HFONT font, int x) {
   HWND control = CreateBenchControl(host, kTextViewClassName, style, font, x);
   SendMessageA(control, kSetKinsokuSet, 0,
@@ -72,8 +62,8 @@ double Keystroke(HWND control, const std::string& text, size_t offset) {
   SendMessageA(control, EM_SETSEL, offset, offset);
   SendMessageA(control, EM_SCROLLCARET, 0, 0);
   UpdateWindow(control);
-  return TimeMedian(
-      41,
+  return TimeUntilIdle(
+      control, 41,
       [&](int i) {
         if (i > 0) SendMessageA(control, WM_CHAR, '\b', 0);
         UpdateWindow(control);
@@ -113,18 +103,21 @@ int main() {
     std::printf("  %-46s %10.3f %10.3f %7.2fx  (goal <= 1.5x)\n", c.what, w, u, w / u);
   }
 
-  // A resize re-wraps every row: the window's width alternates between two sizes.
+  // A resize re-wraps every row: the window's width alternates between two sizes. The re-wrap
+  // alone is the window's own handling of the new size, before anything is painted.
   SetWindowTextA(wrapped, Prose(600).c_str());
-  UpdateWindow(wrapped);
-  const auto resize = [&](int i) { MoveWindow(wrapped, 0, 0, i % 2 == 0 ? 480 : 500, 700, FALSE); };
-  const double rewrap = TimeMedian(41, [](int) {}, resize);
-  const double repaint = TimeMedian(41, [](int) {}, [&](int i) {
+  const auto resize = [&](int i) { MoveWindow(wrapped, 0, 0, i % 2 == 0 ? 480 : 500, 700, TRUE); };
+  std::vector<double> samples;
+  for (int i = 0; i < 41; ++i) {
+    Settle(host);
+    const double start = NowMs();
     resize(i);
-    InvalidateRect(wrapped, nullptr, FALSE);
-    UpdateWindow(wrapped);
-  });
+    samples.push_back(NowMs() - start);
+  }
+  const double rewrap = Median(samples);
+  const double painted = TimeUntilIdle(host, 41, [](int) {}, resize);
   std::printf("  %-46s %10.3f  (goal < 16 ms)\n", "resize: re-wrap of 60000 bytes", rewrap);
-  std::printf("  %-46s %10.3f\n", "resize: re-wrap and repaint", repaint);
+  std::printf("  %-46s %10.3f\n", "resize: until painted, scroll bars too", painted);
 
   DestroyWindow(host);
   DeleteObject(font);
