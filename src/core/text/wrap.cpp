@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "core/text/sjis.h"
 
@@ -75,14 +76,14 @@ int WidestOf(const std::vector<Row>& rows) {
 
 }  // namespace
 
+// The opening brackets: ( [ { ｢ and ‘ “ （ 〔 ［ ｛ 〈 《 「 『 【, by character code.
+constexpr unsigned kOpeningBrackets[] = {'(',    '[',    '{',    0xA2,   0x8165, 0x8167, 0x8169, 0x816B,
+                                         0x816D, 0x816F, 0x8171, 0x8173, 0x8175, 0x8177, 0x8179};
+
 LineBreakRules::LineBreakRules(std::string_view kinsokuSet) : set_(kinsokuSet), traits_(0x10000, 0) {
   for (unsigned b = 0x21; b < 0x7F; ++b) traits_[b] |= kWordBit;
   for (unsigned b : {unsigned{' '}, unsigned{'\t'}, 0xDEu, 0xDFu}) traits_[b] |= kKeepsBit;  // blanks, ﾞ ﾟ
-  for (unsigned code = 0; code < traits_.size(); ++code) {
-    const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    const bool pair = code > 0xFF;
-    if (Opens(pair ? bytes : bytes + 1, pair ? 2 : 1)) traits_[code] |= kOpensBit;
-  }
+  for (unsigned code : kOpeningBrackets) traits_[code] |= kOpensBit;
   for (size_t p = 0; p < set_.size();) {
     const size_t n = CharLengthAt(set_.data(), set_.size(), p);
     const unsigned code = CodeOf(set_.data() + p, n);
@@ -94,14 +95,8 @@ LineBreakRules::LineBreakRules(std::string_view kinsokuSet) : set_(kinsokuSet), 
 bool LineBreakRules::Hangs(const char* p, size_t n) const { return (TraitsOf(p, n) & kHangsBit) != 0; }
 
 bool LineBreakRules::Opens(const char* p, size_t n) {
-  switch (CodeOf(p, n)) {
-    case '(': case '[': case '{': case 0xA2:  // ｢
-    case 0x8165: case 0x8167: case 0x8169: case 0x816B: case 0x816D: case 0x816F:  // ‘ “ （ 〔 ［ ｛
-    case 0x8171: case 0x8173: case 0x8175: case 0x8177: case 0x8179:               // 〈 《 「 『 【
-      return true;
-    default:
-      return false;
-  }
+  const unsigned code = CodeOf(p, n);
+  return std::find(std::begin(kOpeningBrackets), std::end(kOpeningBrackets), code) != std::end(kOpeningBrackets);
 }
 
 bool LineBreakRules::KeepsWithPrevious(const char* p, size_t n) const { return (TraitsOf(p, n) & kKeepsBit) != 0; }
