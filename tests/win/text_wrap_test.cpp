@@ -234,6 +234,15 @@ TEST_F(TextWrapTest, TheHorizontalRangeFollowsTheWidestLineThereIs) {
   PumpMessages();
   EXPECT_TRUE(BarDisabled(edit_));
   EXPECT_LE(HorizontalMax(edit_), 0);
+  // A window narrower than one character: its rows cannot wrap, and the bar scrolls them.
+  MoveWindow(edit_, 0, 0, 34, 300, TRUE);
+  PumpMessages();
+  ASSERT_LT(ClientRight(), Width(Sjis("あ")));
+  EXPECT_FALSE(BarDisabled(edit_));
+  EXPECT_GT(HorizontalMax(edit_), 0);
+  MoveWindow(edit_, 0, 0, 400, 300, TRUE);
+  PumpMessages();
+  EXPECT_TRUE(BarDisabled(edit_));
 
   // Unwrapped: the range grows with a long line and shrinks when it goes, and a load measures
   // every line, not only those on screen.
