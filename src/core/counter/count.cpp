@@ -234,8 +234,9 @@ void ManuscriptCounter::EndLine(int64_t& fullRows, int32_t& column) {
 
 // One block of 64 bytes (p[64] exists, for the kinsoku pattern of the last byte). Cells are
 // counted a run at a time between the events: line breaks, and the full lines at which the next
-// examined byte faces the kinsoku test. A hanging byte ends the block early, since the byte
-// after it is examined whatever the lead bytes before said. Returns the bytes consumed.
+// examined byte faces the kinsoku test, which Step takes. A hanging byte ends the block early,
+// since the byte after it is examined whatever the lead bytes before said. Returns the bytes
+// consumed.
 size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
   const BlockMasks m = ClassifyBlock(p);
   uint32_t skipAfter = skipNext_;
@@ -254,20 +255,16 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
       if (ahead == 0) break;
       const int n = LowestBit(ahead);
       if (((lineBytes >> n) & 1) == 0) {
-        if (PairHangs(p[n], p[n + 1])) {
-          --fullRows;
-          column = cells - 1;
-          ++characters_;
-          column_ = column;
-          fullRows_ = fullRows;
-          skipNext_ = 0;
-          pendingCr_ = 0;
+        // The kinsoku test: Step takes the byte, as it takes every byte outside the blocks.
+        column_ = column;
+        fullRows_ = fullRows;
+        skipNext_ = 0;
+        if (Step(p[n], p[n + 1]) == CountStep::kHang) {
           if (m.kana & examined & Below(n)) classSeen_ |= kKana;
           return static_cast<size_t>(n) + 1;
         }
-        if ((cellBytes >> n) & 1) {
-          if (++column == cells) column = 0, ++fullRows;
-        }
+        column = column_;
+        fullRows = fullRows_;
         pos = n + 1;
         continue;
       }
