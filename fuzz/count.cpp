@@ -1,6 +1,7 @@
 // Fuzzes the manuscript count and the report: any bytes, any grid sizes (0 and negatives too),
 // any kinsoku set of up to 255 bytes. The count must equal the rules taken step by step, give
-// the same figures in pieces, never look behind the terminator, and make a well-formed report.
+// the same figures in pieces, never look behind the terminator, and make a well-formed report;
+// the block scan and Step alone alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using wrenna::counter::CountScan;
 using wrenna::counter::ManuscriptCount;
 using wrenna::fuzz::Dice;
 using wrenna::fuzz::FuzzInput;
@@ -144,20 +146,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(set.get(), kinsoku.c_str(), kinsoku.size() + 1);
   const size_t claimed = textLength < bytes.size() ? bytes.size() : textLength;
 
-  const ManuscriptCount whole = wrenna::counter::CountManuscript(text.get(), claimed, cells, set.get());
-  FUZZ_CHECK(Same(whole, Rules(text.get(), wrenna::counter::EffectiveGridSize(cells), kinsoku)));
-
-  // The same text fed in pieces of any size (the terminator last, on its own or not at all).
-  wrenna::counter::ManuscriptCounter pieces(cells, set.get());
-  for (size_t at = 0; at < textLength;) {
-    const size_t piece = std::min(dice.Piece(80), textLength - at);
-    pieces.Feed(text.get() + at, piece);
-    at += piece;
+  // Both scans, the blocks and Step alone, give the rules' count, whole and in pieces of any size
+  // (the terminator last, on its own or not at all).
+  const ManuscriptCount rules = Rules(text.get(), wrenna::counter::EffectiveGridSize(cells), kinsoku);
+  for (CountScan scan : {CountScan::kStepAlone, CountScan::kBlocks}) {
+    wrenna::counter::UseCountScan(scan);
+    FUZZ_CHECK(Same(wrenna::counter::CountManuscript(text.get(), claimed, cells, set.get()), rules));
+    wrenna::counter::ManuscriptCounter pieces(cells, set.get());
+    for (size_t at = 0; at < textLength;) {
+      const size_t piece = std::min(dice.Piece((dice.Next() & 3) == 0 ? 300 : 80), textLength - at);
+      pieces.Feed(text.get() + at, piece);
+      at += piece;
+    }
+    if (dice.Next() & 1) pieces.Feed(text.get() + textLength, 1);
+    FUZZ_CHECK(Same(pieces.Finish(), rules));
+    FUZZ_CHECK(Same(pieces.Finish(), rules));
   }
-  if (dice.Next() & 1) pieces.Feed(text.get() + textLength, 1);
-  const ManuscriptCount streamed = pieces.Finish();
-  FUZZ_CHECK(Same(streamed, whole));
-  FUZZ_CHECK(Same(pieces.Finish(), whole));
+  const ManuscriptCount& whole = rules;
 
   CheckReport(cells, linesPerSheet, kinsoku, whole);
   return 0;

@@ -133,7 +133,11 @@ inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
   return (even ^ (evenStarts << 1)) & follows;
 }
 
+CountScan g_countScan = CountScan::kBlocks;
+
 }  // namespace
+
+void UseCountScan(CountScan scan) { g_countScan = scan; }
 
 ManuscriptCounter::ManuscriptCounter(int32_t cellsPerLine, const char* kinsokuSet)
     : cells_(EffectiveGridSize(cellsPerLine)) {
@@ -211,7 +215,9 @@ void ManuscriptCounter::Scan(const uint8_t* p, const uint8_t* end) {
   if (p == end) return;
   if (held_) ResolveHeld(*p);
   // Whole blocks while a follower byte lies beyond each; the rest byte by byte.
-  while (end - p > kBlock) p += ScanBlock(p);
+  if (g_countScan == CountScan::kBlocks) {
+    while (end - p > kBlock) p += ScanBlock(p);
+  }
   for (; p < end; ++p) {
     if (p + 1 == end && skipNext_ == 0 && column_ == 0 && fullRows_ > 0 && (kClasses[*p] & kBreak) == 0) {
       // The line is full and the follower lies in the next piece: the kinsoku test waits for it.

@@ -29,6 +29,12 @@ enum class CountStep : uint8_t {
   kCrLfHalf,  // the LF of a CR LF: the CR has ended the line already
 };
 
+// How the count scans its text: 64-byte blocks as bit masks between the bytes that need Step
+// (the program's way), or Step alone on every byte, the reference the blocks are tested against.
+enum class CountScan : uint8_t { kBlocks, kStepAlone };
+// Makes every count from now on scan so (for tests and benchmarks).
+void UseCountScan(CountScan scan);
+
 // A count that takes the text in pieces of any size; no allocation. The first NUL byte is the
 // terminator: it ends the text, and bytes after it are not looked at.
 class ManuscriptCounter {

@@ -1,0 +1,72 @@
+// The count's block scan against Step alone: each byte class at every offset of two blocks,
+// across piece boundaries, on grids where lines fill at every few cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/counter/count.h"
+#include "core/counter/texts.h"
+
+namespace wrenna::counter {
+namespace {
+
+// The count of text fed in pieces that end at the given offsets (then the rest).
+ManuscriptCount CountFed(const std::string& text, int32_t cells, const std::string& kinsoku, CountScan scan,
+                         std::vector<size_t> cuts) {
+  UseCountScan(scan);
+  ManuscriptCounter counter(cells, kinsoku.c_str());
+  cuts.push_back(text.size());
+  size_t at = 0;
+  for (size_t cut : cuts) {
+    if (cut < at || cut > text.size()) continue;
+    counter.Feed(text.data() + at, cut - at);
+    at = cut;
+  }
+  UseCountScan(CountScan::kBlocks);
+  return counter.Finish();
+}
+
+std::string Describe(const ManuscriptCount& c) {
+  return std::to_string(c.lines) + " lines " + std::to_string(c.characters) + " chars kana " +
+         std::to_string(c.katakana) + " breaks " + std::to_string(c.winBreaks) + std::to_string(c.macBreaks) +
+         std::to_string(c.unixBreaks);
+}
+
+TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
+  // CR, LF and their pairs, kinsoku characters (also as a pattern across two characters), a
+  // two-byte character, katakana and its sound marks, control bytes, bytes of no class, a lead
+  // byte before a line end, runs of lead bytes.
+  const char* const kUnits[] = {"\r",         "\n",         "\r\n",       "\n\r",         "\x81\x41",
+                                "\x81\x42\x81\x42", "\x81\x75\x82\xA0", "A\x81\x41", "\x82\xA0", "\xB1\xDE",
+                                "\xDF",       "\t",         "\x80",       "\xFF\xF0\x40", "\x82\r\n",
+                                "\x82\x82\x82"};
+  const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab"};
+  for (const char* unit : kUnits) {
+    for (int32_t cells : {1, 3, 20}) {
+      for (const std::string& kinsoku : kinsokuSets) {
+        for (bool pairs : {false, true}) {
+          for (size_t offset = 0; offset <= 136; ++offset) {
+            std::string text;
+            while (text.size() + 1 < offset) text += pairs ? "\x8C\xB4" : "ab";
+            if (text.size() < offset) text += 'a';
+            text += unit;
+            while (text.size() < offset + 200) text += pairs ? "\x8C\xB4" : "b";
+            const std::string expected = Describe(CountFed(text, cells, kinsoku, CountScan::kStepAlone, {}));
+            const size_t block = offset - offset % 64;
+            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
+                     {}, {offset}, {offset + 1}, {block, block + 65}}) {
+              ASSERT_EQ(expected, Describe(CountFed(text, cells, kinsoku, CountScan::kBlocks, cuts)))
+                  << "unit " << testing::PrintToString(std::string(unit)) << " at " << offset << " cells " << cells
+                  << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, "
+                  << cuts.size() << " cuts";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wrenna::counter
