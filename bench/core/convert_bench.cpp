@@ -25,7 +25,7 @@ using wrenna::convert::PassKind;
 
 constexpr size_t kDocumentSize = 60000;
 constexpr size_t kLargeSize = 64u << 20;
-constexpr size_t kPieceSize = 256u << 10;  // the command-line tool's read size
+constexpr size_t kPieceSize = 1u << 20;  // the command-line tool's read size
 
 // Mixed Japanese prose in EUC-JP with LF line ends: mostly hiragana and kanji, some katakana,
 // punctuation, ASCII digits and words and a few half-width katakana, lines of 20 to 60 bytes.

@@ -56,10 +56,10 @@ void BM_CountDocument60000(benchmark::State& state) { CountWhole(state, Prose(60
 void BM_CountProse64MiB(benchmark::State& state) { CountWhole(state, Prose(64u << 20)); }
 void BM_CountAscii64MiB(benchmark::State& state) { CountWhole(state, Ascii(64u << 20)); }
 
-// The command-line tool's way: 256 KiB pieces of a 64 MiB stream.
+// The command-line tool's way: 1 MiB pieces of a 64 MiB stream.
 void BM_CountProse64MiBInPieces(benchmark::State& state) {
   const std::string text = Prose(64u << 20);
-  const size_t piece = 256u << 10;
+  const size_t piece = 1u << 20;
   wrenna::bench::MemcpyRatio ratio(state);
   for (auto _ : state) {
     ManuscriptCounter counter(20, texts::kKinsokuDefault);

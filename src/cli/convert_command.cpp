@@ -27,9 +27,9 @@ using wrenna::convert::ConversionPass;
 using wrenna::convert::FeedResult;
 using wrenna::convert::PassKind;
 
-// Bytes read at a time: large enough that a read and a write cost little per byte, small enough
-// that a piece and its output stay in the processor's second-level cache while they are converted.
-constexpr size_t kPieceSize = 256 * 1024;
+// Bytes read at a time: large enough that a read, a write and the hand-over between the two
+// threads cost little per byte, small enough that a piece and its output stay in the cache.
+constexpr size_t kPieceSize = 1024 * 1024;
 constexpr int kExitFailure = 1;           // a file could not be read or written
 constexpr int kExitUsage = 2;             // the command line was wrong
 

@@ -22,7 +22,7 @@ const char kCountUsage[] =
 // Counts the stream in pieces, which a second thread reads while this one counts the piece
 // before; the text need not fit in memory.
 counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings) {
-  constexpr size_t kPieceSize = 256 * 1024;
+  constexpr size_t kPieceSize = 1024 * 1024;  // as wrenna-cli convert reads
   std::setvbuf(in, nullptr, _IONBF, 0);  // each piece read straight into its block
   BlockRelay pieces(kPieceSize);
   std::thread reader([in, &pieces] {
