@@ -11,69 +11,14 @@
 #include <vector>
 
 #include "support/app_fixture.h"
+#include "support/print_queue.h"
 #include "support/unix_shell.h"
 #include "win/app/commands.h"
 #include "win/app/files.h"
 
 namespace {
 
-constexpr int kCopiesEdit = 0x482;   // edt3 of the Print dialog
-constexpr int kCollateBox = 0x411;   // chx2 of the Print dialog
 constexpr int kPrintFileTitle = 280;
-
-// The PDF folder as a Unix path; empty when no print queue was set up for this run.
-std::string PrintFolder() {
-  const char* folder = std::getenv("WRENNA_PRINT_DIR");
-  return folder ? folder : "";
-}
-
-// Runs a shell command on the Unix side and gives what it wrote.
-std::string Shell(const std::string& command) {
-  const UnixRun run = RunUnix(command);
-  if (run.status < 0) ADD_FAILURE() << "no end of " << command;
-  return run.output;
-}
-
-int JobCount() { return std::atoi(Shell("lpstat -W all -o | wc -l").c_str()); }
-
-// Waits until the queue has turned every job into its PDF.
-void WaitForIdleQueue() {
-  for (int waited = 0; !Shell("lpstat -o").empty(); waited += 50) {
-    ASSERT_LT(waited, 60000) << "the print queue does not finish";
-    Sleep(50);
-  }
-}
-
-// The PDF files in the print folder, by name.
-std::vector<std::string> PdfFiles() {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(WindowsPath(PrintFolder() + "/*.pdf").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do names.push_back(data.cFileName);
-  while (FindNextFileA(find, &data));
-  FindClose(find);
-  return names;
-}
-
-// The text of each page of a PDF of the print folder, as UTF-8.
-std::vector<std::string> PdfPages(const std::string& name) {
-  std::string text = Shell("pdftotext -enc UTF-8 '" + PrintFolder() + "/" + name + "' -");
-  std::vector<std::string> pages;
-  size_t start = 0;
-  for (size_t feed; (feed = text.find('\f', start)) != std::string::npos; start = feed + 1)
-    pages.push_back(text.substr(start, feed - start));
-  return pages;
-}
-
-// Answers the Print dialog with a number of copies and the collate box, then OK.
-ModalCatcher::Responder AnswerPrintDialog(int copies, bool collate) {
-  return [copies, collate](HWND dialog) {
-    SetDlgItemInt(dialog, kCopiesEdit, copies, FALSE);
-    CheckDlgButton(dialog, kCollateBox, collate ? BST_CHECKED : BST_UNCHECKED);
-    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  };
-}
 
 // Lines the printing fetched from the main edit control, in order, seen by subclassing it;
 // onFetch runs before each fetch is answered.
@@ -140,7 +85,7 @@ class PrintTest : public AppTest {
     AppTest::SetUp();
     g_fileTitle[0] = '\0';  // no Save As yet, also when several tests share the process
     WaitForIdleQueue();
-    for (const std::string& name : PdfFiles()) DeleteFileA(WindowsPath(PrintFolder() + "/" + name).c_str());
+    RemovePdfFiles();
     g_trace = FetchTrace{};
     g_editProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(g_mainEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TracingEditProc)));
@@ -155,7 +100,7 @@ class PrintTest : public AppTest {
     if (files.empty()) return {};
     std::vector<std::string> pages = PdfPages(files[0]);
     for (std::string& page : pages) page = Trimmed(page);
-    for (const std::string& name : files) DeleteFileA(WindowsPath(PrintFolder() + "/" + name).c_str());
+    RemovePdfFiles();
     return pages;
   }
 };

@@ -47,13 +47,16 @@ PageRows RowsOfPage(const PrintPlan& plan, int page) {
   return {static_cast<int>(first), static_cast<int>(std::max(first, end))};
 }
 
-std::int64_t PrintedPageCount(const PrintPlan& plan, int copies) {
-  return static_cast<std::int64_t>(plan.pageCount) * std::max(copies, 0);
+std::int64_t PrintedPageCount(std::int64_t pageCount, int copies) { return pageCount * std::max(copies, 0); }
+
+std::int64_t PrintedPage(std::int64_t pageCount, int copies, bool collate, std::int64_t index) {
+  return collate ? index % pageCount : index / copies;
 }
 
+std::int64_t PrintedPageCount(const PrintPlan& plan, int copies) { return PrintedPageCount(plan.pageCount, copies); }
+
 int PrintedPage(const PrintPlan& plan, int copies, bool collate, std::int64_t index) {
-  if (collate) return static_cast<int>(index % plan.pageCount);
-  return static_cast<int>(index / copies);
+  return static_cast<int>(PrintedPage(plan.pageCount, copies, collate, index));
 }
 
 int LineBufferCapacity(size_t textLength) { return static_cast<int>(std::clamp<size_t>(textLength, 1, 0xFFFF)); }

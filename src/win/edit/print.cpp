@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -33,6 +34,21 @@ void FillPrintDialogRecord(HWND owner) {
   g_printDialog.hwndOwner = owner;
   g_printDialog.Flags = PD_RETURNDC | PD_COLLATE;
   g_printDialog.nCopies = 1;
+}
+
+// Opens the Print dialog on the default printer's settings turned to landscape: asked for first
+// without a dialog. Without a default printer the dialog opens as it would.
+void PreferLandscape() {
+  g_printDialog.Flags |= PD_RETURNDEFAULT;
+  g_printDialog.Flags &= ~PD_RETURNDC;
+  const bool got = PrintDlgA(&g_printDialog) != 0;
+  g_printDialog.Flags = PD_RETURNDC | PD_COLLATE;
+  if (!got || g_printDialog.hDevMode == nullptr) return;
+  if (auto* mode = static_cast<DEVMODEA*>(GlobalLock(g_printDialog.hDevMode))) {
+    mode->dmOrientation = DMORIENT_LANDSCAPE;
+    mode->dmFields |= DM_ORIENTATION;
+    GlobalUnlock(g_printDialog.hDevMode);
+  }
 }
 
 // A Shift_JIS font of the printer's default font's height and average width, so that code
@@ -94,22 +110,42 @@ bool PrintPage(HDC printer, HWND edit, const wrenna::PrintPlan& plan, int page, 
   return EndPage(printer) >= 0;
 }
 
-// The pages of every copy in the order the plan gives; stops after the page in progress once
-// the user cancelled. False when a page failed. The messages are pumped after every page as
-// well: GDI calls the abort procedure when it likes (Wine only in StartDoc), and without a
-// pump the print-cancel dialog could not take the user's cancel.
-bool PrintPages(HDC printer, HWND edit, const wrenna::PrintPlan& plan, char* lineBuffer, WORD capacity) {
+// The pages of every copy in the order the Print dialog asks for; stops after the page in
+// progress once the user cancelled. False when a page failed. The messages are pumped after
+// every page as well: GDI calls the abort procedure when it likes (Wine only in StartDoc), and
+// without a pump the print-cancel dialog could not take the user's cancel.
+bool PrintJobPages(HDC printer, const PrintedPages& pages) {
   const int copies = g_printDialog.nCopies;
   const bool collate = (g_printDialog.Flags & PD_COLLATE) != 0;
-  const std::int64_t total = wrenna::PrintedPageCount(plan, copies);
+  const std::int64_t total = wrenna::PrintedPageCount(pages.count, copies);
   for (std::int64_t i = 0; i < total; ++i) {
-    if (!PrintPage(printer, edit, plan, wrenna::PrintedPage(plan, copies, collate, i), lineBuffer, capacity))
-      return false;
+    if (!pages.print(printer, wrenna::PrintedPage(pages.count, copies, collate, i))) return false;
     PrintAbortProc(printer, 0);
     if (g_userAbort) break;
   }
   return true;
 }
+
+}  // namespace
+
+int RunPrintJob(HINSTANCE instance, HWND mainWindow, const char* fileTitle, HDC printer, const PrintedPages& pages) {
+  EnableWindow(mainWindow, FALSE);
+  g_userAbort = false;
+  g_printCancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
+  SetDlgItemTextA(g_printCancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
+  SetAbortProc(printer, PrintAbortProc);
+  GetWindowTextA(mainWindow, g_documentName, sizeof g_documentName);
+  const bool succeeded = StartDocA(printer, &g_documentInfo) > 0 && PrintJobPages(printer, pages);
+  if (succeeded) EndDoc(printer);
+  if (!g_userAbort) {
+    EnableWindow(mainWindow, TRUE);
+    DestroyWindow(g_printCancelDialog);
+    g_printCancelDialog = nullptr;
+  }
+  return succeeded && !g_userAbort ? 1 : 0;
+}
+
+namespace {
 
 // The document, the print-cancel dialog and the disabled main window for one page plan, whose
 // rows are laid out here, once the main window takes no more input. 1 when every page went
@@ -128,20 +164,12 @@ int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fil
   if (lineBuffer == nullptr) return 0;
   EnableWindow(mainWindow, FALSE);
   PlanRows(edit, lineCount, plan, lineBuffer, capacity);
-  g_userAbort = false;
-  g_printCancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
-  SetDlgItemTextA(g_printCancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
-  SetAbortProc(printer, PrintAbortProc);
-  GetWindowTextA(mainWindow, g_documentName, sizeof g_documentName);
-  const bool succeeded = StartDocA(printer, &g_documentInfo) > 0 && PrintPages(printer, edit, plan, lineBuffer, capacity);
-  if (succeeded) EndDoc(printer);
-  if (!g_userAbort) {
-    EnableWindow(mainWindow, TRUE);
-    DestroyWindow(g_printCancelDialog);
-    g_printCancelDialog = nullptr;
-  }
+  const PrintedPages pages{plan.pageCount, [&](HDC p, std::int64_t page) {
+                             return PrintPage(p, edit, plan, static_cast<int>(page), lineBuffer, capacity);
+                           }};
+  const int result = RunPrintJob(instance, mainWindow, fileTitle, printer, pages);
   HeapFree(heap, 0, lineBuffer);
-  return succeeded && !g_userAbort ? 1 : 0;
+  return result;
 }
 
 // Prints on the printer the dialog returned, in the Shift_JIS printing font; the device
@@ -162,17 +190,23 @@ int PrintOnPrinter(HINSTANCE instance, HWND mainWindow, HWND edit, const char* f
 
 }  // namespace
 
-int PrintDocument(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle) {
-  FillPrintDialogRecord(mainWindow);
+int PrintWithDialog(HWND owner, bool landscape, const std::function<int(HDC)>& print) {
+  FillPrintDialogRecord(owner);
+  if (landscape) PreferLandscape();
   int result = 1;
   if (PrintDlgA(&g_printDialog)) {
     HDC printer = g_printDialog.hDC;
-    result = printer ? PrintOnPrinter(instance, mainWindow, edit, fileTitle, printer) : 0;
+    result = printer ? print(printer) : 0;
     if (printer) DeleteDC(printer);
   }
   if (g_printDialog.hDevMode) GlobalFree(g_printDialog.hDevMode);
   if (g_printDialog.hDevNames) GlobalFree(g_printDialog.hDevNames);
   return result;
+}
+
+int PrintDocument(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle) {
+  return PrintWithDialog(mainWindow, false,
+                         [&](HDC printer) { return PrintOnPrinter(instance, mainWindow, edit, fileTitle, printer); });
 }
 
 INT_PTR CALLBACK PrintCancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
