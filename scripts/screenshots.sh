@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures from the running program: the editor with Japanese text, the counter
-# window, the settings editor, the Open dialog with its preview, and a printed page.
+# window, the manuscript preview, the settings editor, the Open dialog with its preview, a printed
+# page and a printed manuscript sheet.
 #   scripts/screenshots.sh     (writes docs/images/*.png)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,23 +29,34 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 wine "$WRENNA_BUILD/windows/wrenna_screenshots.exe" "$(winpath "$work/signals")" "$(winpath "$work/samples")" &
 driver=$!
-for scene in editor counter settings open; do
+# The PDF the print queue has made last, after waiting for it; empty without a queue.
+printed_pdf() {
+  [ -n "${WRENNA_PRINT_DIR:-}" ] || return 0
+  for _ in $(seq 200); do ls "$WRENNA_PRINT_DIR"/*.pdf >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 1
+  ls -t "$WRENNA_PRINT_DIR"/*.pdf 2>/dev/null | head -n 1
+}
+
+# The first page of a PDF as docs/images/NAME.png, framed; the PDF is removed.
+render_page() {
+  [ -n "$2" ] || return 0
+  pdftoppm -r 50 -png -f 1 -l 1 -singlefile "$2" "docs/images/$1"
+  convert "docs/images/$1.png" -bordercolor "#888888" -border 1 "docs/images/$1.png"
+  rm -f "$2"
+  echo "screenshots: docs/images/$1.png"
+}
+
+for scene in editor counter preview settings open printed; do
   for _ in $(seq 600); do [ -f "$work/signals/$scene.ready" ] && break; sleep 0.1; done
   [ -f "$work/signals/$scene.ready" ] || { echo "screenshots: the program never showed $scene" >&2; exit 1; }
-  sleep 0.5
-  import -window root "docs/images/$scene.png"
-  echo "screenshots: docs/images/$scene.png"
+  if [ "$scene" = printed ]; then
+    render_page print "$(printed_pdf)"  # the document's pages; the sheets are printed next
+  else
+    sleep 0.5
+    import -window root "docs/images/$scene.png"
+    echo "screenshots: docs/images/$scene.png"
+  fi
   touch "$work/signals/$scene.done"
 done
 wait "$driver" || true
-
-if [ -n "${WRENNA_PRINT_DIR:-}" ]; then
-  for _ in $(seq 200); do ls "$WRENNA_PRINT_DIR"/*.pdf >/dev/null 2>&1 && break; sleep 0.1; done
-  pdf=$(ls "$WRENNA_PRINT_DIR"/*.pdf 2>/dev/null | head -n 1)
-  if [ -n "$pdf" ]; then
-    sleep 1
-    pdftoppm -r 50 -png -f 1 -l 1 -singlefile "$pdf" docs/images/print
-    convert docs/images/print.png -bordercolor "#888888" -border 1 docs/images/print.png
-    echo "screenshots: docs/images/print.png"
-  fi
-fi
+render_page sheet-print "$(printed_pdf)"

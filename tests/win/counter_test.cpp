@@ -47,21 +47,6 @@ class CounterTest : public AppTest {
   TempFolder folder;
 };
 
-int CountWindowsOfClass(const char* className) {
-  struct Search {
-    const char* name;
-    int found;
-  } search{className, 0};
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<Search*>(p);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpiA(name, s->name) == 0) ++s->found;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 std::string Repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
@@ -76,7 +61,7 @@ TEST_F(CounterTest, CountCommandTwiceLeavesOneCounterWindow) {
   const HWND second = CounterWindow();
   ASSERT_TRUE(IsWindow(second));
   EXPECT_FALSE(IsWindow(first));
-  EXPECT_EQ(1, CountWindowsOfClass("Sorvaline"));
+  EXPECT_EQ(1, CountThreadWindowsOfClass("Sorvaline"));
 
   EXPECT_EQ(texts::kCounterTitle, WindowText(second));
   EXPECT_EQ(nullptr, GetWindow(second, GW_OWNER));
@@ -173,7 +158,7 @@ TEST_F(CounterTest, SettingsEditorCreatesTheFileAndShowsTheNormalisedEntries) {
   DeleteFileA(IniPath().c_str());
   Command(kCmdCounterSettings);
   EXPECT_FALSE(IsWindow(editor));
-  EXPECT_EQ(1, CountWindowsOfClass("CounterIni"));
+  EXPECT_EQ(1, CountThreadWindowsOfClass("CounterIni"));
   EXPECT_EQ(Sjis("[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), ReadFileBytes(IniPath()));
   EXPECT_EQ(Sjis("縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=、。「」『』（）\r\n"), WindowText(CounterSettingsEdit()));
 
@@ -181,7 +166,7 @@ TEST_F(CounterTest, SettingsEditorCreatesTheFileAndShowsTheNormalisedEntries) {
   SendMessageA(CounterSettingsWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(nullptr, CounterSettingsWindow());
   EXPECT_EQ(nullptr, CounterSettingsEdit());
-  EXPECT_EQ(0, CountWindowsOfClass("CounterIni"));
+  EXPECT_EQ(0, CountThreadWindowsOfClass("CounterIni"));
 }
 
 TEST_F(CounterTest, SaveWritesTheSectionAndTheCounterReadsTheSameValues) {

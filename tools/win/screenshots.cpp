@@ -13,6 +13,7 @@
 #include "win/app/app.h"
 #include "win/app/commands.h"
 #include "win/counter/counter_window.h"
+#include "win/counter/preview_window.h"
 
 namespace {
 
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
   Show("counter");
   DestroyCounterWindow();
 
+  // The manuscript preview on its first sheet, where a full stop hangs below a full column.
+  SendMenuCommand(kCmdManuscriptPreview);
+  SetWindowPos(ManuscriptPreview(), HWND_TOP, 40, 40, 900, 640, 0);
+  Show("preview");
+
   SendMenuCommand(kCmdCounterSettings);
   Show("settings");
   SendMenuCommand(kCmdCounterSettings);  // a fresh editor replaces the first; closed with the main window
@@ -89,6 +95,13 @@ int main(int argc, char** argv) {
   modal.Then(ModalCatcher::Press(IDOK));
   modal.Then(ModalCatcher::Keep());
   SendMenuCommand(kCmdPrint);
+  PumpMessages();
+  Show("printed");  // the script takes the document's PDF away
+
+  // The sheets, printed from the preview the same way.
+  modal.Then(ModalCatcher::Press(IDOK));
+  modal.Then(ModalCatcher::Keep());
+  SendMessageA(ManuscriptPreview(), WM_COMMAND, kCmdPreviewPrint, 0);
   PumpMessages();
 
   SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);

@@ -46,4 +46,9 @@ inline constexpr char kSettingsEditorTitle[] =
 inline constexpr char kSavedNotice[] = "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";  // 保存しました。
 inline constexpr char kSavedCaption[] = "counter.ini";
 
+// The manuscript preview's title: the name, then "N/M" and the sheet unit.
+inline constexpr char kPreviewTitle[] =
+    "\x8C\xB4\x8D" "e\x97p\x8E\x86\xCC\xDF\xDA\xCB\xDE\xAD\xB0 - ";  // 原稿用紙ﾌﾟﾚﾋﾞｭｰ - 
+inline constexpr char kPreviewSheetUnit[] = "\x96\x87";  // 枚
+
 }  // namespace wrenna::counter::texts

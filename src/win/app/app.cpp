@@ -3,6 +3,7 @@
 #include "core/app/texts.h"
 #include "win/app/main_window.h"
 #include "win/counter/counter_window.h"
+#include "win/counter/preview_window.h"
 #include "win/counter/settings_editor.h"
 #include "win/edit/find.h"
 #include "win/text/text_view.h"
@@ -34,6 +35,7 @@ int StartApplication(HINSTANCE instance) {
 
   if (!RegisterCounterWindowClass(instance)) return 0;
   if (!RegisterCounterSettingsWindowClass(instance)) return 0;
+  if (!RegisterManuscriptPreviewClass(instance)) return 0;
   return 1;
 }
 

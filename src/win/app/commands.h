@@ -1,5 +1,6 @@
 #pragma once
-// The menu command numbers of the main menu WRENNA and of the settings editor's menu.
+// The menu command numbers of the main menu WRENNA, of the settings editor's menu and of the
+// manuscript preview's menu.
 
 enum Command : int {
   kCmdSave = 100,
@@ -24,4 +25,7 @@ enum Command : int {
   kCmdLineBreaksToCrLf = 318,
   kCmdLineBreaksToLf = 319,
   kCmdSaveCounterSettings = 320,  // menu "count_ini"
+  kCmdManuscriptPreview = 330,
+  kCmdPreviewPrint = 331,         // menu "manuscript_preview"
+  kCmdPreviewClose = 332,         // menu "manuscript_preview"
 };

@@ -8,6 +8,7 @@
 #include "win/app/files.h"
 #include "win/convert/convert_frame.h"
 #include "win/counter/counter_window.h"
+#include "win/counter/preview_window.h"
 #include "win/counter/settings.h"
 #include "win/counter/settings_editor.h"
 #include "win/edit/find.h"
@@ -26,7 +27,7 @@ void SendToEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
 void RunConversion(int (*convert)(HWND)) {
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
   if (convert(g_mainEdit) == 0) MessageBoxA(g_mainWindow, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
-  InvalidateCounterWindow();  // a whole new text tells no EN_CHANGE
+  InvalidateCounterViews();  // a whole new text tells no EN_CHANGE
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
@@ -48,7 +49,7 @@ struct CommandAction {
 constexpr CommandAction kCommandTable[] = {
     {kCmdSave, [] { CommandSave(); }},
     {kCmdSaveAs, [] { CommandSaveAs(); }},
-    {kCmdLoad, [] { CommandLoad(); InvalidateCounterWindow(); }},
+    {kCmdLoad, [] { CommandLoad(); InvalidateCounterViews(); }},
     {kCmdPrint, [] { CommandPrint(); }},
     {kCmdUndo, [] { SendToEdit(WM_UNDO); }},
     {kCmdCut, [] { SendToEdit(WM_CUT); }},
@@ -63,6 +64,7 @@ constexpr CommandAction kCommandTable[] = {
     {kCmdExit, [] { SendMessageA(g_mainWindow, WM_CLOSE, 0, 0); }},
     {kCmdCounterSettings, [] { OpenCounterSettingsWindow(g_mainWindow); }},
     {kCmdCount, [] { OpenCounterWindow(); }},
+    {kCmdManuscriptPreview, [] { OpenManuscriptPreview(); }},
     {kCmdEucToSjis, [] { RunConversion(ConvertEucToSjis); }},
     {kCmdSjisToEuc, [] { RunConversion(ConvertSjisToEuc); }},
     {kCmdLineBreaksToCrLf, [] { RunConversion(ConvertLineBreaksToCrLf); }},
@@ -86,7 +88,7 @@ void OnCreate(HWND window) {
 
 void OnCommand(WPARAM wParam) {
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_CHANGE) {
-    InvalidateCounterWindow();
+    InvalidateCounterViews();
     return;
   }
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_ERRSPACE) {

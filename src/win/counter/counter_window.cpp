@@ -5,6 +5,7 @@
 #include "core/counter/count.h"
 #include "core/counter/texts.h"
 #include "win/app/app.h"
+#include "win/counter/preview_window.h"
 #include "win/counter/settings.h"
 
 namespace counter = wrenna::counter;
@@ -55,8 +56,9 @@ void DestroyCounterWindow() {
   if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
 }
 
-void InvalidateCounterWindow() {
+void InvalidateCounterViews() {
   if (g_counterWindow != nullptr) InvalidateRect(g_counterWindow, nullptr, TRUE);
+  InvalidateManuscriptPreview();
 }
 
 HWND CounterWindow() { return g_counterWindow; }

@@ -9,9 +9,9 @@ ATOM RegisterCounterWindowClass(HINSTANCE instance);
 int OpenCounterWindow();
 // Destroys the counter window, if one is open (the main window's close).
 void DestroyCounterWindow();
-// Asks an open counter window to paint anew (at the loop's next paint, so that changes in a
-// row cost one count): after the document text or the settings changed.
-void InvalidateCounterWindow();
+// Asks the open counter window and manuscript preview to paint anew (at the loop's next paint,
+// so that changes in a row cost one count): after the document text or the settings changed.
+void InvalidateCounterViews();
 LRESULT CALLBACK CounterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // `DrawManuscriptReport`: counts the NUL-terminated snapshot of the document with the settings

@@ -60,7 +60,7 @@ void SaveSettingsText(HWND window) {
     counter::TextToSectionList(list);
     WriteCounterSettingsSection(list);
     HeapFree(heap, 0, list);
-    InvalidateCounterWindow();  // the counter shows the new settings at its next paint
+    InvalidateCounterViews();  // the counter and the preview show the new settings at their next paint
   }
   MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
 }

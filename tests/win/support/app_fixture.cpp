@@ -1,5 +1,6 @@
 #include "support/app_fixture.h"
 
+#include "win/counter/preview_window.h"
 #include "win/text/text_view.h"
 
 void AppTest::SetUp() {
@@ -12,7 +13,7 @@ void AppTest::TearDown() {
   PumpMessages();
   // Lets several tests share one process (scripts/wintest.sh): the classes are registered anew.
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (const char* name : {"Wrenna", "Sorvaline", "CounterIni", kTextViewClassName}) UnregisterClassA(name, instance);
+  for (const char* name : {"Wrenna", "Sorvaline", "CounterIni", kManuscriptPreviewClassName, kTextViewClassName}) UnregisterClassA(name, instance);
   g_mainWindow = nullptr;
   g_mainEdit = nullptr;
 }

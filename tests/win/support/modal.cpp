@@ -240,3 +240,18 @@ void SetModifierKeys(bool control, bool shift) {
   keys[VK_SHIFT] = shift ? 0x80 : 0;
   SetKeyboardState(keys);
 }
+
+int CountThreadWindowsOfClass(const char* className) {
+  struct Search {
+    const char* name;
+    int found;
+  } search{className, 0};
+  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM p) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(p);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, s->name) == 0) ++s->found;
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}

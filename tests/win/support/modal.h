@@ -78,6 +78,8 @@ std::vector<std::string> FolderNames(const std::string& folder);
 
 // The whole text of a window (its caption, or a control's contents).
 std::string WindowText(HWND window);
+// The windows of this thread whose class is className.
+int CountThreadWindowsOfClass(const char* className);
 
 // The CF_TEXT bytes on the clipboard, up to their NUL (empty when there are none), the clipboard
 // opened for owner.
