@@ -11,6 +11,7 @@
 #include "support/app_fixture.h"
 #include "win/app/commands.h"
 #include "win/counter/preview_window.h"
+#include "win/counter/settings_editor.h"
 
 namespace counter = wrenna::counter;
 
@@ -114,21 +115,37 @@ TEST_F(PreviewTest, ShowsSheetOneOfTheCountsSheetsAndMovesBetweenThem) {
   }
 }
 
-// An edit in the document reaches the preview without a command: typing tells it to paint anew,
-// and a sheet beyond the new end is held to the last one. The settings are read at each paint.
-TEST_F(PreviewTest, FollowsAnEditAndTheSettings) {
+// The preview follows the document and the settings as the counter window does: an edit, a
+// conversion and a settings Save each ask it to paint anew, and a sheet beyond the new end is
+// held to the last one.
+TEST_F(PreviewTest, FollowsEditsConversionsAndSavedSettings) {
   SetDocumentText(LinesOfOneCharacter(45));
   Command(kCmdManuscriptPreview);
+  const HWND preview = ManuscriptPreview();
   EXPECT_EQ(SheetTitle(1, 3), PaintedTitle());
   Key(VK_END);
   SendMessageA(g_mainEdit, EM_SETSEL, 0, -1);
   SendMessageA(g_mainEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(LinesOfOneCharacter(25).c_str()));
+  EXPECT_TRUE(GetUpdateRect(preview, nullptr, FALSE));
   PumpMessages();  // the preview paints in the loop, as after typing
-  EXPECT_EQ(SheetTitle(2, 2), WindowText(ManuscriptPreview()));
+  EXPECT_EQ(SheetTitle(2, 2), WindowText(preview));
   EXPECT_EQ(1, PreviewSheet());
 
-  WriteFileBytes(folder.File("COUNTER.INI"), Sjis("[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=5\r\n"));
-  EXPECT_EQ(SheetTitle(2, 5), PaintedTitle());
+  SetDocumentText(std::string(41, 'x') + "\n" + std::string(20, 'y') + "\n");  // a whole new text: no notice
+  PumpMessages();
+  Command(kCmdLineBreaksToCrLf);
+  EXPECT_TRUE(GetUpdateRect(preview, nullptr, FALSE));
+  PumpMessages();
+  EXPECT_EQ(SheetTitle(1, 1), WindowText(preview));
+
+  Command(kCmdCounterSettings);
+  SetWindowTextA(CounterSettingsEdit(), Sjis("縦ｻｲｽﾞ=10\r\n横ｻｲｽﾞ=2\r\n").c_str());
+  PumpMessages();
+  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  EXPECT_TRUE(GetUpdateRect(preview, nullptr, FALSE));
+  PumpMessages();
+  EXPECT_EQ(preview, ManuscriptPreview());
+  EXPECT_EQ(SheetTitle(1, 4), WindowText(preview));  // 5 + 2 lines of 10 cells, 2 to a sheet
 }
 
 // The picture itself: on 4 x 3 paper, "あいうえ。" puts ink in the first column's four cells and
