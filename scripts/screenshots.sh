@@ -37,10 +37,11 @@ printed_pdf() {
   ls -t "$WRENNA_PRINT_DIR"/*.pdf 2>/dev/null | head -n 1
 }
 
-# The first page of a PDF as docs/images/NAME.png, framed; the PDF is removed.
+# The first page of a PDF as docs/images/NAME.png at DPI (50 unless given), framed; the PDF is
+# removed.
 render_page() {
   [ -n "$2" ] || return 0
-  pdftoppm -r 50 -png -f 1 -l 1 -singlefile "$2" "docs/images/$1"
+  pdftoppm -r "${3:-50}" -png -f 1 -l 1 -singlefile "$2" "docs/images/$1"
   convert "docs/images/$1.png" -bordercolor "#888888" -border 1 "docs/images/$1.png"
   rm -f "$2"
   echo "screenshots: docs/images/$1.png"
@@ -59,4 +60,4 @@ for scene in editor counter preview settings open printed; do
   touch "$work/signals/$scene.done"
 done
 wait "$driver" || true
-render_page sheet-print "$(printed_pdf)"
+render_page sheet-print "$(printed_pdf)" 100  # small glyphs drift at 50 dpi

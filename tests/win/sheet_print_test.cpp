@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -97,7 +98,7 @@ PrinterPage LandscapePage() {
 // a full stop hanging below every first one.
 std::string ThreeSheetsAndTwelveLines() {
   std::string text;
-  for (int i = 0; i < 36; ++i) text += Sjis("吾輩は猫である名前はまだ無いどこで生れたか。とんと見当が") + "\r\n";
+  for (int i = 0; i < 36; ++i) text += Sjis("吾輩は猫である名前はまだ無いどこで生れた。とんと見当がつか") + "\r\n";
   return text;
 }
 
@@ -107,6 +108,7 @@ TEST_F(SheetPrintTest, ThreeSheetsAndTwelveLinesPrintFourPagesEachCharacterInIts
   const std::string text = ThreeSheetsAndTwelveLines();
   const counter::ManuscriptLayout layout = counter::LayOutManuscript(text.data(), text.size(), 20, 20, "\x81\x42");
   ASSERT_EQ(72, layout.count.lines);
+  ASSERT_EQ(20, layout.placed[20].cell) << "the full stop hangs";
   SetDocumentText(text);
   Command(kCmdManuscriptPreview);
   modal.Then(AnswerPrintDialog(1, true));
@@ -143,12 +145,16 @@ TEST_F(SheetPrintTest, ThreeSheetsAndTwelveLinesPrintFourPagesEachCharacterInIts
       const double top = points(cell.top, printer.offsetY, printer.dpiY);
       const double bottom = points(cell.bottom, printer.offsetY, printer.dpiY);
       const std::string bytes = text.substr(c.offset, c.length);
+      // The character's box centred in the cell, give or take a fifth of a cell.
+      const double slackX = (right - left) / 5, slackY = (bottom - top) / 5;
+      const double cx = (left + right) / 2, cy = (top + bottom) / 2;
       const auto found = std::find_if(words.begin(), words.end(), [&](const Word& w) {
         const double x = (w.xMin + w.xMax) / 2, y = (w.yMin + w.yMax) / 2;
-        return Sjis(w.text.c_str()) == bytes && x > left && x < right && y > top && y < bottom;
+        return Sjis(w.text.c_str()) == bytes && std::abs(x - cx) < slackX && std::abs(y - cy) < slackY;
       });
-      ASSERT_NE(words.end(), found) << "character " << i << " at line " << c.line << ", cell " << c.cell << ", expected within "
-                                    << left << "," << top << " - " << right << "," << bottom << " pt";
+      ASSERT_NE(words.end(), found) << "character " << i << " at line " << c.line << ", cell " << c.cell
+                                    << ", expected at " << cx << "," << cy << " pt; the first word is at "
+                                    << (words[0].xMin + words[0].xMax) / 2 << "," << (words[0].yMin + words[0].yMax) / 2;
       if (c.line != lastLine) {
         const double x = (found->xMin + found->xMax) / 2;
         EXPECT_LT(x, lastColumn) << "line " << c.line << " left of the one before";

@@ -128,7 +128,7 @@ InkCentre MeasureVerticalInk(const std::string& face) {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     {
       Selected font(dc, MakeFont(face, kHeight, true));
-      SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+      SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
       SetBkMode(dc, TRANSPARENT);
       TextOutA(dc, 2 * kHeight, 2 * kHeight, "\x81\xA1", 2);  // ■
     }
@@ -254,7 +254,7 @@ void DrawManuscriptSheet(HDC dc, const RECT& area, const counter::ManuscriptLayo
                                                      area.bottom - area.top, layout.cellsPerLine, layout.linesPerSheet);
   DrawGrid(dc, area, plan, lineWidth);
   SetBkMode(dc, TRANSPARENT);
-  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
   DrawCharacters(dc, area, plan, layout, text, sheet, face);
   DrawSheetNumber(dc, plan, counter::SheetNumberText(sheet, layout.SheetCount()), face);
   RestoreDC(dc, saved);
