@@ -149,10 +149,11 @@ TEST_F(PreviewTest, FollowsEditsConversionsAndSavedSettings) {
 }
 
 // The picture itself: on 4 x 3 paper, "あいうえ。" puts ink in the first column's four cells and
-// in the place below its last cell, where the full stop hangs, and none in the second column.
+// in the place below its last cell, where the full stop hangs; "ab" upright in the first two
+// cells of the second column, and nothing above the grid.
 TEST_F(PreviewTest, DrawsTheHangingFullStopBelowTheLastCellOfTheFirstColumn) {
   WriteFileBytes(folder.File("COUNTER.INI"), Sjis("[CountData]\r\n縦ｻｲｽﾞ=4\r\n横ｻｲｽﾞ=3\r\n"));
-  SetDocumentText(Sjis("あいうえ。"));
+  SetDocumentText(Sjis("あいうえ。") + "\r\nab");
   Command(kCmdManuscriptPreview);
   const HWND preview = ManuscriptPreview();
   UpdateWindow(preview);
@@ -173,7 +174,10 @@ TEST_F(PreviewTest, DrawsTheHangingFullStopBelowTheLastCellOfTheFirstColumn) {
   for (int cell = 0; cell < 4; ++cell) EXPECT_GT(inked(plan.Cell(0, cell)), 0) << "cell " << cell;
   EXPECT_GT(inked(plan.Cell(0, 4)), 0) << "the hanging full stop";
   EXPECT_EQ(0, inked(plan.Cell(0, 5)));
-  for (int cell = 0; cell < 4; ++cell) EXPECT_EQ(0, inked(plan.Cell(1, cell))) << "second column, cell " << cell;
+  EXPECT_GT(inked(plan.Cell(1, 0)), 0) << "a";
+  EXPECT_GT(inked(plan.Cell(1, 1)), 0) << "b";
+  for (int cell : {-1, 2, 3}) EXPECT_EQ(0, inked(plan.Cell(1, cell))) << "second column, cell " << cell;
+  EXPECT_EQ(0, inked(plan.Cell(0, -1))) << "above the first column";
   ReleaseDC(preview, dc);
 }
 

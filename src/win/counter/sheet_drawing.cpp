@@ -168,7 +168,9 @@ const InkCentre& VerticalInk(const std::string& face) {
 void VerticalText(HDC dc, const RECT& rect, const std::string& bytes, int height, const InkCentre& ink) {
   const int x = (rect.left + rect.right) / 2 - static_cast<int>(ink.x * height);
   const int y = (rect.top + rect.bottom) / 2 - static_cast<int>(ink.y * height);
+  SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
   TextOutA(dc, x, y, bytes.data(), static_cast<int>(bytes.size()));
+  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);  // as DrawTextA needs it
 }
 
 // Every character of the sheet in its cell: two-byte ones in the vertical face, single-byte ones
@@ -254,7 +256,7 @@ void DrawManuscriptSheet(HDC dc, const RECT& area, const counter::ManuscriptLayo
                                                      area.bottom - area.top, layout.cellsPerLine, layout.linesPerSheet);
   DrawGrid(dc, area, plan, lineWidth);
   SetBkMode(dc, TRANSPARENT);
-  SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
+  SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   DrawCharacters(dc, area, plan, layout, text, sheet, face);
   DrawSheetNumber(dc, plan, counter::SheetNumberText(sheet, layout.SheetCount()), face);
   RestoreDC(dc, saved);
