@@ -1,6 +1,7 @@
 #include "win/counter/sheet_drawing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/counter/sheet.h"
@@ -57,11 +58,13 @@ HFONT MakeFont(const std::string& face, int height, bool vertical) {
   return CreateFontIndirectA(&font);
 }
 
+// A sheet rectangle for GDI, held within what its coordinates can say.
 RECT ToRect(const counter::SheetRect& r) {
   auto clamp = [](int64_t v) { return static_cast<LONG>(std::clamp<int64_t>(v, -(1 << 28), 1 << 28)); };
   return {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
 }
 
+// A ruled line from (x0, y0) to (x1, y1) in the selected pen.
 void Line(HDC dc, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   MoveToEx(dc, static_cast<int>(x0), static_cast<int>(y0), nullptr);
   LineTo(dc, static_cast<int>(x1), static_cast<int>(y1));
@@ -95,6 +98,7 @@ void DrawGrid(HDC dc, const RECT& area, const counter::SheetPlan& plan, int line
   Line(dc, fold.left, mark, fold.right, mark);
 }
 
+// Whether every byte is a single-byte character (ASCII or half-width katakana), written upright.
 bool IsSingleByteText(const std::string& bytes) {
   for (unsigned char b : bytes)
     if (!(b < 0x80 || (b >= 0xA0 && b <= 0xDF))) return false;
@@ -109,6 +113,7 @@ struct InkCentre {
   double y = 0.5;
 };
 
+// Draws ■ in the vertical face on a white bitmap and finds the middle of its ink.
 InkCentre MeasureVerticalInk(const std::string& face) {
   constexpr int kHeight = 64;
   constexpr int kSide = 4 * kHeight;
@@ -153,6 +158,7 @@ InkCentre MeasureVerticalInk(const std::string& face) {
   return centre;
 }
 
+// The measure for the face, made when the face is asked for the first time in a row.
 const InkCentre& VerticalInk(const std::string& face) {
   static std::string measured;
   static InkCentre centre;
