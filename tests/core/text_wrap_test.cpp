@@ -1,11 +1,13 @@
 // Soft wrap: rows of Japanese text, Latin words, long words, kinsoku runs, tabs and line ends
-// with a fixed measure, and a model test of edits against a fresh wrap of the whole text.
+// with a fixed measure, and model tests of edits, and of bytes spliced in for display, against a
+// fresh wrap of the whole text.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/text/sjis.h"
 #include "core/text/wrap.h"
 #include "sjis.h"
 
@@ -144,6 +146,7 @@ TEST(TextWrapTest, UpdatesAfterEditsEqualAFreshWrap) {
   }
 }
 
+// An edit, or a splice, lays out only the rows it touches.
 TEST(TextWrapTest, AnEditRewrapsOnlyTheRowsItTouches) {
   std::string paragraph;
   for (int i = 0; i < 200; ++i) paragraph += Sjis("あいうえおかきくけこ。");
@@ -160,6 +163,69 @@ TEST(TextWrapTest, AnEditRewrapsOnlyTheRowsItTouches) {
   // The rest of the edited paragraph at most: the paragraphs before and after it stay.
   EXPECT_LT(measure.calls, 2300);
   EXPECT_EQ(WrapText(edited, 40, measure, DefaultRules()), rows.Rows());
+
+  // Bytes spliced in for display: the rest of their line from the row before them, no more.
+  rows.Reset(text, 40, measure, DefaultRules());
+  measure.calls = 0;
+  const SplicedRows s = SpliceRows(text, rows, from, from, Sjis("日本語"), measure, DefaultRules());
+  EXPECT_LT(measure.calls, 1200 + 40);
+  EXPECT_GE(s.base + 40, from);
+  EXPECT_EQ(rows.RowOfOffset(paragraph.size() * 2 + 4), s.endRow);  // the third paragraph's first row
+}
+
+// Random texts with random bytes shown in place of a stretch of them: the text's rows before the
+// splice, the spliced rows and the text's rows after it are the rows of a fresh wrap of the text
+// with the bytes in place.
+TEST(TextWrapTest, SplicedRowsEqualAFreshWrapOfTheSplicedText) {
+  const std::vector<std::string> pieces = {
+      Sjis("あ"), Sjis("漢字"), Sjis("。"), Sjis("」"), Sjis("「"), "a", "word", " ", "\t", "\r\n", "\n",
+      "\x81", Sjis("ﾊﾞ"), Sjis("かな。")};
+  const std::vector<std::string> inserts = {Sjis("に"), Sjis("日本語"), Sjis("。"), Sjis("」」"),
+                                            Sjis("「か"), "word", "ab cd"};
+  std::mt19937 random(13);
+  CellMeasure measure;
+  for (int round = 0; round < 3000; ++round) {
+    const int width = 1 + static_cast<int>(random() % 16);
+    std::string text;
+    for (int k = static_cast<int>(random() % 30); k > 0; --k) text += pieces[random() % pieces.size()];
+    std::vector<size_t> starts;
+    for (size_t p = 0; p <= text.size(); p += p < text.size() ? CharLengthAt(text.data(), text.size(), p) : 1) {
+      starts.push_back(p);
+    }
+    size_t from = starts[random() % starts.size()], to = starts[random() % starts.size()];
+    if (from > to) std::swap(from, to);
+    if (random() % 2 == 0) to = from;
+    std::string inserted;
+    for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) inserted += inserts[random() % inserts.size()];
+    WrappedRows rows;
+    rows.Reset(text, width, measure, DefaultRules());
+    const SplicedRows s = SpliceRows(text, rows, from, to, inserted, measure, DefaultRules());
+
+    const std::string spliced = text.substr(0, from) + inserted + text.substr(to);
+    std::vector<std::pair<size_t, int>> shown, fresh;
+    for (size_t r = 0; r < s.firstRow; ++r) shown.emplace_back(rows.RowStart(r), rows.RowAt(r).width);
+    for (const Row& row : s.rows) shown.emplace_back(s.base + row.start, row.width);
+    for (size_t r = s.endRow; r < rows.RowCount(); ++r) {
+      shown.emplace_back(rows.RowStart(r) - (to - from) + inserted.size(), rows.RowAt(r).width);
+    }
+    for (const Row& row : WrapText(spliced, width, measure, DefaultRules())) fresh.emplace_back(row.start, row.width);
+    const std::string what = "round " + std::to_string(round) + " from " + std::to_string(from) + " to " +
+                             std::to_string(to) + " width " + std::to_string(width);
+    ASSERT_EQ(fresh, shown) << what;
+    ASSERT_EQ(s.RowCount(rows.RowCount()), fresh.size()) << what;
+    ASSERT_EQ(spliced.substr(s.base, s.bytes.size()), s.bytes) << what;
+    EXPECT_EQ(inserted, s.bytes.substr(s.insertAt, s.insertEnd - s.insertAt)) << what;
+    EXPECT_EQ(s.insertEnd, s.PosOfOffset(to)) << what;  // the text after the inserted bytes
+    if (from < to) {
+      EXPECT_EQ(s.insertAt, s.PosOfOffset(from)) << what;
+    }
+    EXPECT_EQ(from, s.OffsetOfPos(s.insertAt)) << what;
+    EXPECT_EQ(to, s.OffsetOfPos(s.insertEnd)) << what;
+  }
+  // Nothing inserted splices nothing.
+  WrappedRows rows;
+  rows.Reset("abc", 2, measure, DefaultRules());
+  EXPECT_TRUE(SpliceRows("abc", rows, 1, 2, "", measure, DefaultRules()).rows.empty());
 }
 
 }  // namespace

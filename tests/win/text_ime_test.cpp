@@ -1,12 +1,15 @@
 // The text component's handling of an input method's composition, driven by a stand-in for the
 // input context that answers as an input method does: the composition drawn at the caret before
 // anything is committed, the commit as one undo step within the limit, cancelling, focus loss,
-// a composition over a selection, and the input method's windows at the caret.
+// a composition over a selection, the input method's windows at the caret, and a composition
+// in a wrapped paragraph flowing through its rows.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <imm.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -163,6 +166,61 @@ class TextImeTest : public ::testing::Test {
     for (COLORREF p : pixels) n += p == colour;
     return n;
   }
+  // The client area as painted now, one 0x00RRGGBB value per pixel, row after row.
+  std::vector<uint32_t> Snapshot(int* width, int* height) {
+    HideCaret(edit_);
+    UpdateWindow(edit_);
+    RECT client;
+    GetClientRect(edit_, &client);
+    *width = client.right;
+    *height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(edit_);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(p, p + static_cast<size_t>(client.right) * client.bottom);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(edit_, screen);
+    ShowCaret(edit_);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+  }
+  static uint32_t Rgb(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+  int TextWidth(const std::string& bytes) {
+    HDC dc = GetDC(edit_);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, bytes.data(), static_cast<int>(bytes.size()), &size);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    height_ = tm.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(edit_, dc);
+    return size.cx;
+  }
+  int ClientRight() {
+    RECT client;
+    GetClientRect(edit_, &client);
+    return client.right;
+  }
+  POINT Caret() {
+    POINT caret;
+    GetCaretPos(&caret);
+    return caret;
+  }
   bool Notified(WORD code) const {
     for (WORD c : g_notifications)
       if (c == code) return true;
@@ -265,8 +323,13 @@ TEST_F(TextImeTest, CommitIsCutAtTheLimitOnACharacterWithMaxText) {
 TEST_F(TextImeTest, CompositionOverASelectionReplacesItOnlyAtTheCommit) {
   Set("abcdef");
   Send(EM_SETSEL, 1, 4);
+  const POINT b = PointOf(1);
   ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
   EXPECT_EQ("abcdef", Text());
+  // The composition shows in place of the selection: no highlight, "ef" right after it.
+  EXPECT_EQ(0, Count(FirstRow(), GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(b.x + TextWidth(Sjis("か")), PointOf(4).x);
+  EXPECT_EQ(b.y, PointOf(4).y);
   ime.Cancel(edit_);
   EXPECT_EQ(std::make_pair(DWORD{1}, DWORD{4}), Selection());  // Esc keeps the selection
   ime.Compose(edit_, Sjis("か"), std::string(2, ATTR_INPUT), {0, 2}, 2);
@@ -319,18 +382,153 @@ TEST_F(TextImeTest, LosingTheFocusAClickOrTheContextMenuCompletesTheComposition)
   EXPECT_EQ(PointOf(2).x, caret.x);
 }
 
+// A long composition in the middle of a wrapped paragraph: it and the text after it wrap on over
+// the following rows as typed text would, within the right edge but for hanging closing
+// characters; cancelling gives the rows back as they were, committing gives a fresh wrap.
+TEST_F(TextImeTest, CompositionInAWrappedParagraphFlowsOverItsRows) {
+  Send(kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(Sjis("、。「」『』（）").c_str()));
+  const std::string text = ProseParagraph();
+  Set(text);
+  const size_t at = 400;  // a character start: every character is two bytes
+  Send(EM_SETSEL, at, at);
+  std::vector<POINT> before;
+  for (size_t offset = 0; offset < text.size(); offset += 2) before.push_back(PointOf(static_cast<int>(offset)));
+  int width = 0, height = 0;
+  const std::vector<uint32_t> beforePixels = Snapshot(&width, &height);
+
+  std::string reading;
+  for (int i = 0; i < 12; ++i) reading += Sjis("にほんご");  // 48 characters, more than a row
+  const int hangRoom = TextWidth(Sjis("。")), right = ClientRight(), lineHeight = height_;
+  ime.Compose(edit_, reading, std::string(reading.size(), ATTR_INPUT), {0, static_cast<uint32_t>(reading.size())},
+              static_cast<long>(reading.size()));
+  EXPECT_EQ(text, Text());
+  EXPECT_TRUE(g_notifications.empty());
+  // The text before the composition stays; the text after it is where it would be if typed.
+  for (size_t offset = 0; offset < at; offset += 2) EXPECT_EQ(before[offset / 2].y, PointOf(static_cast<int>(offset)).y);
+  std::vector<POINT> composing;
+  for (size_t offset = at; offset < text.size(); offset += 2) composing.push_back(PointOf(static_cast<int>(offset)));
+  EXPECT_GT(composing.back().y, before.back().y);  // more rows while composing
+  const POINT caretAtEnd = Caret();
+  EXPECT_EQ(composing.front().x, caretAtEnd.x);
+  EXPECT_EQ(composing.front().y, caretAtEnd.y);
+  // The caret follows the composition's cursor from row to row, never past the text's right edge.
+  int y = before[at / 2].y, rowsCrossed = 0;
+  for (size_t cursor = 0; cursor < reading.size(); cursor += 2) {
+    ime.Compose(edit_, reading, std::string(reading.size(), ATTR_INPUT), {0, static_cast<uint32_t>(reading.size())},
+                static_cast<long>(cursor));
+    const POINT caret = Caret();
+    EXPECT_LE(caret.x + TextWidth(reading.substr(cursor, 2)), right - hangRoom) << cursor;
+    EXPECT_GE(caret.y, y) << cursor;
+    rowsCrossed += caret.y > y;
+    y = caret.y;
+  }
+  EXPECT_GE(rowsCrossed, 1);
+  ime.placed.clear();
+  ime.Compose(edit_, reading, std::string(reading.size(), ATTR_INPUT), {0, static_cast<uint32_t>(reading.size())},
+              static_cast<long>(reading.size()));
+  ASSERT_FALSE(ime.placed.empty());
+  EXPECT_EQ(caretAtEnd.y, ime.placed.back().second.y);  // the candidate list goes under the caret's row
+  EXPECT_EQ(before[at / 2].y, ime.placed.back().first.y);  // the composition starts where the caret was
+  // On screen nothing reaches into the room kept for hanging characters but the closing
+  // characters of the rows that end with one.
+  std::vector<int> hangingRows;
+  for (size_t offset = at; offset < text.size(); offset += 2) {
+    const POINT p = PointOf(static_cast<int>(offset));
+    if (p.x + TextWidth(text.substr(offset, 2)) > right - hangRoom) {
+      const std::string c = text.substr(offset, 2);
+      EXPECT_TRUE(c == Sjis("。") || c == Sjis("、") || c == Sjis("」")) << offset;
+      hangingRows.push_back(p.y);
+    }
+  }
+  for (size_t offset = 0; offset < at; offset += 2) {
+    if (before[offset / 2].x + TextWidth(text.substr(offset, 2)) > right - hangRoom) hangingRows.push_back(before[offset / 2].y);
+  }
+  const std::vector<uint32_t> pixels = Snapshot(&width, &height);
+  const uint32_t background = Rgb(GetSysColor(COLOR_WINDOW));
+  for (int row = 0; row + lineHeight <= height; row += lineHeight) {
+    if (std::find(hangingRows.begin(), hangingRows.end(), row) != hangingRows.end()) continue;
+    int ink = 0;
+    for (int py = row; py < row + lineHeight; ++py)
+      for (int px = right - hangRoom + 1; px < width; ++px) ink += pixels[static_cast<size_t>(py * width + px)] != background;
+    EXPECT_EQ(0, ink) << "row at " << row;
+  }
+
+  // Esc: the rows and the screen are as they were.
+  ime.Cancel(edit_);
+  for (size_t offset = 0; offset < text.size(); offset += 2) {
+    EXPECT_EQ(before[offset / 2].y, PointOf(static_cast<int>(offset)).y) << offset;
+  }
+  EXPECT_EQ(beforePixels, Snapshot(&width, &height));
+
+  // The commit: the text after it stays where the composition had put it, as a fresh wrap does.
+  ime.Compose(edit_, reading, std::string(reading.size(), ATTR_INPUT), {0, static_cast<uint32_t>(reading.size())},
+              static_cast<long>(reading.size()));
+  const std::vector<uint32_t> composedPixels = Snapshot(&width, &height);
+  ime.Commit(edit_, reading);
+  const std::string committed = text.substr(0, at) + reading + text.substr(at);
+  ASSERT_EQ(committed, Text());
+  for (size_t offset = at; offset < text.size(); offset += 2) {
+    const POINT p = PointOf(static_cast<int>(offset + reading.size()));
+    EXPECT_EQ(composing[(offset - at) / 2].x, p.x) << offset;
+    EXPECT_EQ(composing[(offset - at) / 2].y, p.y) << offset;
+  }
+  std::vector<POINT> after;
+  for (size_t offset = 0; offset < committed.size(); offset += 2) after.push_back(PointOf(static_cast<int>(offset)));
+  const std::vector<uint32_t> afterPixels = Snapshot(&width, &height);
+  Set(committed);
+  for (size_t offset = 0; offset < committed.size(); offset += 2) {
+    EXPECT_EQ(after[offset / 2].x, PointOf(static_cast<int>(offset)).x) << offset;
+    EXPECT_EQ(after[offset / 2].y, PointOf(static_cast<int>(offset)).y) << offset;
+  }
+  EXPECT_EQ(afterPixels, Snapshot(&width, &height));
+  // Only the underline of the composition told it apart from the committed text.
+  int differing = 0;
+  for (size_t i = 0; i < afterPixels.size(); ++i) differing += afterPixels[i] != composedPixels[i];
+  EXPECT_GT(differing, 0);
+  EXPECT_LT(differing, static_cast<int>(reading.size()) / 2 * TextWidth(Sjis("に")));
+}
+
+// A composition at the bottom of the window that wraps onto a row below it scrolls the view, so
+// that its cursor stays in sight.
+TEST_F(TextImeTest, ACompositionThatWrapsPastTheBottomScrollsItsCursorIntoView) {
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "line\r\n";
+  Set(lines);
+  RECT client;
+  GetClientRect(edit_, &client);
+  TextWidth("x");
+  const int visible = client.bottom / height_;
+  const int line = visible - 1;  // the last whole row in sight
+  Send(EM_SETSEL, 6 * line + 4, 6 * line + 4);
+  ASSERT_EQ(0, Send(EM_GETFIRSTVISIBLELINE));
+  std::string reading;
+  for (int i = 0; i < 30; ++i) reading += Sjis("にほんご");  // more than two rows
+  ime.Compose(edit_, reading, std::string(reading.size(), ATTR_INPUT), {0, static_cast<uint32_t>(reading.size())},
+              static_cast<long>(reading.size()));
+  const POINT caret = Caret();
+  EXPECT_GE(Send(EM_GETFIRSTVISIBLELINE), 2);
+  EXPECT_GE(caret.y, 0);
+  EXPECT_LE(caret.y + height_, client.bottom);
+  EXPECT_EQ(caret.y, ime.placed.back().second.y);
+  // The line after the composition's line follows the composition's last row.
+  EXPECT_EQ(caret.y + height_, PointOf(6 * (line + 1)).y);
+  ime.Cancel(edit_);
+  EXPECT_EQ(lines, Text());
+  EXPECT_EQ(PointOf(6 * line).y + height_, PointOf(6 * (line + 1)).y);
+}
+
 TEST_F(TextImeTest, InputMethodWindowsStandAtTheCaretAndFollowTheView) {
   std::string lines;
   for (int i = 0; i < 100; ++i) lines += "line\r\n";
   Set(lines);
   Send(EM_SETSEL, 6 * 50 + 2, 6 * 50 + 2);  // line 50, after "li"
   Send(EM_SCROLLCARET);
+  const POINT start = PointOf(6 * 50 + 2);
   ime.placed.clear();
   ime.Compose(edit_, Sjis("あ"), std::string(2, ATTR_INPUT), {0, 2}, 2);
   ASSERT_FALSE(ime.placed.empty());
   POINT caret;
   GetCaretPos(&caret);
-  const POINT start = PointOf(6 * 50 + 2);
   EXPECT_EQ(start.x, ime.placed.back().first.x);
   EXPECT_EQ(start.y, ime.placed.back().first.y);
   EXPECT_EQ(caret.x, ime.placed.back().second.x);

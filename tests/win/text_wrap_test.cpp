@@ -98,17 +98,8 @@ class TextWrapTest : public ::testing::Test {
   HFONT font_ = nullptr;
 };
 
-// 400 characters of prose in one paragraph: sentences of varied length, each ended by 。
-std::string Paragraph() {
-  const char* sentences[] = {"今日は朝から雨だった。", "駅までの道は静かで、誰もいない。",
-                             "彼女は「また明日」と言った。", "窓の外を見る。"};
-  std::string text;
-  for (int i = 0; text.size() < 800; ++i) text += Sjis(sentences[i % 4]);
-  return text.substr(0, 800);
-}
-
 TEST_F(TextWrapTest, AParagraphShowsOnRowsWithinTheWindowAndClosingCharactersHang) {
-  const std::string text = Paragraph();
+  const std::string text = ProseParagraph();
   const std::string fullStop = Sjis("。"), comma = Sjis("、"), close = Sjis("」"), open = Sjis("「");
   const auto check = [&](bool hanging) {
     Set(text);
@@ -191,7 +182,7 @@ TEST_F(TextWrapTest, CaretKeysWorkOnWrappedRows) {
 }
 
 TEST_F(TextWrapTest, AResizeRewrapsAndLogicalLinesStay) {
-  const std::string text = Paragraph() + "\r\n" + Paragraph() + "\r\n";
+  const std::string text = ProseParagraph() + "\r\n" + ProseParagraph() + "\r\n";
   Set(text);
   const size_t rowsWide = RowStarts(800).size();
   Send(EM_SETSEL, 700, 700);
@@ -230,7 +221,7 @@ int HorizontalMax(HWND window) {
 
 TEST_F(TextWrapTest, TheHorizontalRangeFollowsTheWidestLineThereIs) {
   // Wrapped: the bar stays disabled, whatever the lines.
-  Set(Paragraph());
+  Set(ProseParagraph());
   PumpMessages();
   EXPECT_TRUE(BarDisabled(edit_));
   EXPECT_LE(HorizontalMax(edit_), 0);
@@ -290,7 +281,7 @@ std::vector<COLORREF> Pixels(HWND window, bool frame = false) {
 
 TEST_F(TextWrapTest, ScrollingLandsWhereItShouldAndPaintsWhatAFullRepaintPaints) {
   std::string text;
-  for (int i = 0; i < 40; ++i) text += Paragraph().substr(0, 100 + 20 * (i % 5)) + "\r\n";
+  for (int i = 0; i < 40; ++i) text += ProseParagraph().substr(0, 100 + 20 * (i % 5)) + "\r\n";
   Set(text);
   Send(EM_SETSEL, 10, 30);
   SetFocus(parent_);  // no caret in the pictures

@@ -68,6 +68,13 @@ void WrapFrom(std::string_view text, size_t rowStart, int width, WidthMeasure& m
   }
 }
 
+// The last of rows (starts ascending, the first at or before offset) that starts at or before offset.
+size_t RowHolding(const std::vector<Row>& rows, size_t offset) {
+  const auto after = std::upper_bound(rows.begin(), rows.end(), offset,
+                                      [](size_t value, const Row& row) { return value < row.start; });
+  return after == rows.begin() ? 0 : static_cast<size_t>(after - rows.begin()) - 1;
+}
+
 int WidestOf(const std::vector<Row>& rows) {
   int widest = 0;
   for (const Row& row : rows) widest = std::max(widest, row.width);
@@ -125,15 +132,7 @@ void WrappedRows::Reset(std::string_view text, int width, WidthMeasure& measure,
 std::pair<size_t, size_t> WrappedRows::Update(std::string_view text, size_t from, size_t removed,
                                              size_t inserted, WidthMeasure& measure,
                                              const LineBreakRules& rules) {
-  // The first row whose layout looked at a changed byte (or at the byte just before one, which
-  // may pair with it or end a line with it): rows before it, and their starts, stay as they are.
-  // Only rows of the lines that hold from - 1 and from can have looked that far.
-  size_t first = RowOfOffset(from);
-  for (size_t r = first;; --r) {
-    if (rows_[r].decisionEnd >= from) first = r;
-    const size_t start = rows_[r].start;
-    if (r == 0 || (start < from && (start == 0 || IsLineEnd(text[start - 1])))) break;
-  }
+  const size_t first = FirstRowLookingAt(text, from);
   // Old rows from `old` on start at or after the change's end: once a new row starts where one of
   // them now starts, the rest is theirs, moved by the change's length.
   const size_t oldEnd = from + removed, newEnd = from + inserted;
@@ -166,6 +165,20 @@ std::pair<size_t, size_t> WrappedRows::Update(std::string_view text, size_t from
   return {first, first + fresh.size()};
 }
 
+size_t WrappedRows::FirstRowLookingAt(std::string_view text, size_t from) const {
+  // The first row whose layout looked at a changed byte (or at the byte just before one, which
+  // may pair with it or end a line with it): rows before it, and their starts, stay as they are.
+  // Only rows of the lines that hold from - 1 and from can have looked that far (the bytes before
+  // from are the same before and after the change).
+  size_t first = RowOfOffset(from);
+  for (size_t r = first;; --r) {
+    if (rows_[r].decisionEnd >= from) first = r;
+    const size_t start = rows_[r].start;
+    if (r == 0 || (start < from && (start == 0 || IsLineEnd(text[start - 1])))) break;
+  }
+  return first;
+}
+
 size_t WrappedRows::RowEnd(std::string_view text, size_t row) const {
   size_t end = row + 1 < rows_.size() ? rows_[row + 1].start : text.size();
   // A row that ends its line stops before the line end.
@@ -173,10 +186,64 @@ size_t WrappedRows::RowEnd(std::string_view text, size_t row) const {
   return end;
 }
 
-size_t WrappedRows::RowOfOffset(size_t offset) const {
-  const auto after = std::upper_bound(rows_.begin(), rows_.end(), offset,
-                                      [](size_t value, const Row& row) { return value < row.start; });
-  return static_cast<size_t>(after - rows_.begin()) - 1;
+size_t WrappedRows::RowOfOffset(size_t offset) const { return RowHolding(rows_, offset); }
+
+size_t SplicedRows::RowEnd(size_t row) const {
+  size_t end = row + 1 < rows.size() ? rows[row + 1].start : bytes.size();
+  while (end > rows[row].start && IsLineEnd(bytes[end - 1])) --end;
+  return end;
+}
+
+size_t SplicedRows::RowOfPos(size_t pos) const { return RowHolding(rows, pos); }
+
+size_t SplicedRows::PosOfOffset(size_t offset) const {
+  if (offset < from) return offset - std::min(offset, base);
+  if (offset < to) return insertAt;
+  return std::min(bytes.size(), insertEnd + (offset - to));
+}
+
+size_t SplicedRows::OffsetOfPos(size_t pos) const {
+  if (pos < insertAt) return base + pos;
+  if (pos < insertEnd) return from;
+  return to + (pos - insertEnd);
+}
+
+SplicedRows SpliceRows(std::string_view text, const WrappedRows& rows, size_t from, size_t to,
+                       std::string_view inserted, WidthMeasure& measure, const LineBreakRules& rules) {
+  SplicedRows s;
+  if (inserted.empty()) return s;
+  s.firstRow = rows.FirstRowLookingAt(text, from);
+  s.base = rows.RowStart(s.firstRow);
+  s.from = from;
+  s.to = to;
+  size_t lineEnd = to;
+  while (lineEnd < text.size() && !IsLineEnd(text[lineEnd])) ++lineEnd;
+  s.bytes.reserve(from - s.base + inserted.size() + (lineEnd - to));
+  s.bytes.append(text.substr(s.base, from - s.base));
+  s.insertAt = s.bytes.size();
+  s.bytes.append(inserted);
+  s.insertEnd = s.bytes.size();
+  s.bytes.append(text.substr(to, lineEnd - to));
+  // Without a row of the text's own to take over, the rows replace the rest of to's line.
+  s.endRow = rows.RowOfOffset(lineEnd) + 1;
+  size_t synced = s.bytes.size();
+  WrapFrom(s.bytes, 0, rows.Width(), measure, rules, [&](const Row& row) {
+    if (row.start >= s.insertEnd) {
+      // A row that starts where one of the text's rows starts: the rest is the text's.
+      const size_t offset = to + (row.start - s.insertEnd);
+      const size_t r = rows.RowOfOffset(offset);
+      if (rows.RowStart(r) == offset) {
+        s.endRow = r;
+        synced = row.start;
+        return false;
+      }
+    }
+    s.rows.push_back(row);
+    s.widest = std::max(s.widest, row.width);
+    return true;
+  });
+  s.bytes.resize(synced);
+  return s;
 }
 
 }  // namespace wrenna::text

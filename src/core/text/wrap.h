@@ -103,11 +103,46 @@ class WrappedRows {
   // The widest row's width.
   int Widest() const { return widest_; }
   const std::vector<Row>& Rows() const { return rows_; }
+  // The first row whose layout a change at from may alter: the row that holds from, or an
+  // earlier row of its line whose wrap looked at from - 1 or beyond.
+  size_t FirstRowLookingAt(std::string_view text, size_t from) const;
 
  private:
   int width_ = 1;          // >= 1
   std::vector<Row> rows_;  // rows_[0].start == 0; starts ascending
   int widest_ = 0;         // the largest width among rows_
 };
+
+// The rows that show a text with other bytes in place of its bytes [from, to) (an input
+// method's composition over the selection), laid out without changing the text or its rows: the
+// rows that look at the change are laid out anew from the first of them to where the text's own
+// rows take over again, at the latest at the end of the line that holds to. Row offsets in here
+// are positions in bytes.
+struct SplicedRows {
+  size_t firstRow = 0, endRow = 0;     // the text's rows [firstRow, endRow) give way to rows
+  size_t base = 0;                     // the text offset of bytes[0]: the start of row firstRow
+  size_t from = 0, to = 0;             // the text's bytes that the inserted ones stand in for
+  size_t insertAt = 0, insertEnd = 0;  // the inserted bytes in bytes: [insertAt, insertEnd)
+  std::string bytes;                   // text[base, from), the inserted bytes, text[to, ...) as far as rows reach
+  std::vector<Row> rows;               // rows of bytes; rows[0].start == 0; empty: nothing is spliced
+  int widest = 0;                      // the largest width among rows
+
+  // Rows shown in all, for a text of textRows rows.
+  size_t RowCount(size_t textRows) const { return textRows - (endRow - firstRow) + rows.size(); }
+  // Where rows[row]'s characters end in bytes (before a line end).
+  size_t RowEnd(size_t row) const;
+  // The row of rows that holds pos (the last one starting at or before it).
+  size_t RowOfPos(size_t pos) const;
+  // The position in bytes where the character at a text offset (from base on) shows: one in
+  // [from, to) gives insertAt, to gives insertEnd, one past the rows' end gives bytes.size().
+  size_t PosOfOffset(size_t offset) const;
+  // The text offset that shows at pos: an inserted byte gives from.
+  size_t OffsetOfPos(size_t pos) const;
+};
+
+// The rows of text (laid out in rows) with inserted in place of its bytes [from, to), which lie
+// on character starts (inserted holds no NUL). Empty inserted bytes splice nothing.
+SplicedRows SpliceRows(std::string_view text, const WrappedRows& rows, size_t from, size_t to,
+                       std::string_view inserted, WidthMeasure& measure, const LineBreakRules& rules);
 
 }  // namespace wrenna::text

@@ -26,7 +26,8 @@ bool EndChange(TextView& view, const ChangeScope& scope) {
   const size_t removed = scope.to - scope.from;
   const size_t inserted = view.buffer.Length() + removed - scope.length;
   const RowChange rows = RewrapChange(view, scope.from, removed, inserted);
-  InvalidateRows(view, rows.first, rows.moved ? SIZE_MAX : rows.end > rows.first ? rows.end - 1 : rows.first);
+  if (!view.ime.layout.rows.empty()) InvalidateAll(view);  // rows on screen are not the text's rows
+  else InvalidateRows(view, rows.first, rows.moved ? SIZE_MAX : rows.end > rows.first ? rows.end - 1 : rows.first);
   view.goalX = -1;
   ScrollToLine(view, view.topLine);  // fewer lines may leave the view past the end
   ScrollCaretIntoView(view);         // also brings the scroll bars up to date
@@ -108,6 +109,7 @@ void Select(TextView& view, size_t anchor, size_t caret) {
   } else if (oldStart != oldEnd || b.HasSelection()) {
     InvalidateOffsets(view, std::min(oldStart, b.SelectionStart()), std::max(oldEnd, b.SelectionEnd()));
   }
+  FollowSelection(view);
   PlaceCaret(view);
 }
 

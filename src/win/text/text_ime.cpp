@@ -1,8 +1,8 @@
 // The input method's composition, drawn in the text as a platform multiline control draws it:
-// at the caret (the selection's start), in the text's font, the text after it moved along, the
-// clauses underlined and the one being converted highlighted. The buffer takes the result only
-// when it is committed, as one undo step within the limit; until then every reader of the text
-// sees the committed text alone.
+// in place of the selection, in the text's font, the rest of its line wrapped on after it as if it
+// were typed there, the clauses underlined and the one being converted highlighted. The buffer
+// takes the result only when it is committed, as one undo step within the limit; until then every
+// reader of the text sees the committed text alone.
 #include "win/text/view_state.h"
 
 #include <imm.h>
@@ -76,49 +76,22 @@ class ContextSource : public CompositionSource {
 ContextSource g_contextSource;
 CompositionSource* g_source = &g_contextSource;  // never null
 
-// Width of bytes [from, to) of the composition in the text's font.
-int CompositionWidth(TextView& view, size_t from, size_t to) {
-  const std::string& text = view.ime.composition.text;
-  int width = 0;
-  for (size_t pos = from; pos < to;) {
-    const size_t n = text::CharLengthAt(text.data(), text.size(), pos);
-    width += CharWidth(view, text.data() + pos, n);
-    pos += n;
-  }
-  return width;
+// Lays out the composition's line anew and repaints the rows on screen that it changed: from
+// its first row to the last of the old and new ones, or to the bottom when the rows after them move.
+void Relayout(TextView& view) {
+  const text::SplicedRows& s = view.ime.layout;
+  const bool wasShown = !s.rows.empty();
+  const size_t oldFirst = s.firstRow, oldEnd = s.firstRow + s.rows.size(), oldCount = ScreenRowCount(view);
+  LayOutComposition(view);
+  if (!wasShown && s.rows.empty()) return;
+  const size_t first = std::min(wasShown ? oldFirst : SIZE_MAX, s.rows.empty() ? SIZE_MAX : s.firstRow);
+  const size_t end = std::max(wasShown ? oldEnd : 0, s.rows.empty() ? 0 : s.firstRow + s.rows.size());
+  InvalidateRows(view, first, ScreenRowCount(view) != oldCount ? SIZE_MAX : end - 1);
 }
 
-// The row the composition shows on: the caret's, or the selection's first.
-size_t CompositionRow(const TextView& view) {
-  const size_t start = view.buffer.SelectionStart();
-  return start == view.buffer.Caret() ? CaretRow(view) : view.rows.RowOfOffset(start);
-}
-
-// Client coordinates where the composition starts.
-POINT CompositionStart(TextView& view) {
-  return ClientPointOf(view, CompositionRow(view), view.buffer.SelectionStart());
-}
-
-// Repaints the row of the composition (the text after it moves along).
-void InvalidateCompositionRow(TextView& view) {
-  const size_t row = CompositionRow(view);
-  InvalidateRows(view, row, row);
-}
-
-// Keeps the composition's caret in view while it grows past the window's edges.
-void ScrollCompositionIntoView(TextView& view) {
-  const size_t row = CompositionRow(view);
-  const long long top = static_cast<long long>(row);
-  if (top < view.topLine) ScrollToLine(view, top);
-  else if (top >= view.topLine + VisibleLines(view)) ScrollToLine(view, top - VisibleLines(view) + 1);
-  const int x = XOfOffset(view, row, view.buffer.SelectionStart()) + CompositionWidth(view, 0, view.ime.composition.cursor);
-  const int width = ClientWidth(view) - 2 * kMargin;
-  if (width > 0 && (x < view.scrollX || x >= view.scrollX + width)) ScrollToX(view, x - width * 2 / 3);
-}
-
-// Shows the composition string the input method now reports (empty: nothing is shown).
+// Shows the composition string the input method now reports (empty: nothing is shown), its line
+// wrapped anew with it, and keeps its cursor in view.
 void ShowComposition(TextView& view, bool readString) {
-  InvalidateCompositionRow(view);
   if (readString) {
     const std::string text = g_source->Read(view.window, GCS_COMPSTR);
     const std::string attributes = g_source->Read(view.window, GCS_COMPATTR);
@@ -129,8 +102,9 @@ void ShowComposition(TextView& view, bool readString) {
   } else {
     view.ime.composition = text::Composition{};
   }
-  InvalidateCompositionRow(view);
-  if (!view.ime.composition.text.empty()) ScrollCompositionIntoView(view);
+  Relayout(view);
+  UpdateScrollBars(view);
+  if (!view.ime.composition.text.empty()) ScrollCaretIntoView(view);
   PlaceCaret(view);
 }
 
@@ -147,8 +121,8 @@ void OnComposition(TextView& view, LPARAM parts) {
   view.ime.composing = true;
   if ((parts & GCS_RESULTSTR) != 0) {
     const std::string result = g_source->Read(view.window, GCS_RESULTSTR);
-    view.ime.composition = text::Composition{};  // the composition leaves the row before the text moves
-    InvalidateCompositionRow(view);
+    view.ime.composition = text::Composition{};  // the composition leaves the rows before the text changes
+    Relayout(view);
     Commit(view, result);
   }
   // Any part of the composition reported (the cursor alone, too) is read afresh, whole; no part
@@ -178,74 +152,26 @@ void CompleteComposition(TextView& view) {
   if (view.ime.composing) EndComposition(view);
 }
 
-// The dotted or solid underline of one run, thick for the clause being worked on.
-void Underline(HDC dc, int left, int right, int bottom, text::ClauseStyle style, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  if (brush == nullptr) return;
-  const int thickness = style == text::ClauseStyle::kTargetInput ? 2 : 1;
-  if (style == text::ClauseStyle::kInput) {
-    for (int x = left; x < right; x += 2) {
-      const RECT dot{x, bottom - 1, x + 1, bottom};
-      FillRect(dc, &dot, brush);
-    }
-  } else {
-    const RECT line{left, bottom - thickness, right, bottom};
-    FillRect(dc, &line, brush);
-  }
-  DeleteObject(brush);
-}
-
 }  // namespace
 
-POINT CaretPoint(TextView& view) {
-  if (!view.ime.composing || view.ime.composition.text.empty()) {
-    return ClientPointOf(view, CaretRow(view), view.buffer.Caret());
-  }
-  POINT at = CompositionStart(view);
-  at.x += CompositionWidth(view, 0, view.ime.composition.cursor);
-  return at;
+ScreenPlace CaretPlace(TextView& view) {
+  const text::SplicedRows& s = view.ime.layout;
+  if (!s.rows.empty()) return PlaceOfSplicedPos(view, s.insertAt + view.ime.composition.cursor);
+  return PlaceOfOffset(view, CaretRow(view), view.buffer.Caret());
 }
 
+POINT CaretPoint(TextView& view) { return ClientPointOf(view, CaretPlace(view)); }
+
 void PlaceImeWindows(TextView& view, POINT caret) {
-  const POINT start = view.ime.composing ? CompositionStart(view) : caret;
+  const text::SplicedRows& s = view.ime.layout;
+  const POINT start = s.rows.empty() ? caret : ClientPointOf(view, PlaceOfSplicedPos(view, s.insertAt));
   g_source->Place(view.window, start, caret, view.metrics.lineHeight, view.font);
 }
 
-void PaintComposition(TextView& view, HDC dc, const RECT& client, const RECT& area) {
-  const text::Composition& c = view.ime.composition;
-  if (!view.ime.composing || c.text.empty()) return;
-  const int lineHeight = view.metrics.lineHeight;
-  const POINT at = CompositionStart(view);
-  // Only rows that the paint drew whole are in dc: those from the row of area.top down.
-  const int firstRow = std::max<int>(0, area.top / lineHeight * lineHeight);
-  if (at.y < firstRow || at.y >= area.bottom || at.y + lineHeight <= 0) return;
-  const int width = CompositionWidth(view, 0, c.text.size());
-  if (at.x + width < client.right) {
-    BitBlt(dc, at.x + width, at.y, client.right - at.x - width, lineHeight, dc, at.x, at.y, SRCCOPY);
-  }
-  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT), back = GetSysColor(COLOR_WINDOW);
-  int x = at.x;
-  std::vector<INT> dx;
-  for (const text::ClauseRun& run : c.runs) {
-    dx.clear();
-    int runWidth = 0;
-    for (size_t pos = run.start; pos < run.end;) {
-      const size_t n = text::CharLengthAt(c.text.data(), c.text.size(), pos);
-      const int w = CharWidth(view, c.text.data() + pos, n);
-      dx.push_back(w);
-      if (n == 2) dx.push_back(0);  // a two-byte character's advance is all on its lead byte
-      runWidth += w;
-      pos += n;
-    }
-    const bool target = run.style == text::ClauseStyle::kTarget;
-    SetTextColor(dc, target ? GetSysColor(COLOR_HIGHLIGHTTEXT) : text);
-    SetBkColor(dc, target ? GetSysColor(COLOR_HIGHLIGHT) : back);
-    const RECT cell{x, at.y, x + runWidth, at.y + lineHeight};
-    ExtTextOutA(dc, x, at.y, ETO_OPAQUE, &cell, c.text.data() + run.start, static_cast<UINT>(run.end - run.start), dx.data());
-    // A pixel's gap at each clause's end keeps neighbouring clauses apart.
-    if (!target) Underline(dc, x, x + runWidth - 1, at.y + lineHeight, run.style, text);
-    x += runWidth;
-  }
+void FollowSelection(TextView& view) {
+  if (!view.ime.composing || view.ime.composition.text.empty()) return;
+  Relayout(view);
+  UpdateScrollBars(view);
 }
 
 bool HandleImeMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {

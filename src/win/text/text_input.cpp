@@ -30,8 +30,9 @@ struct CaretTarget {
 
 // The place on row nearest to x; the end of a wrapped row stays on that row.
 CaretTarget OnRowAtX(TextView& view, size_t row, int x) {
-  const size_t offset = OffsetAtX(view, row, x);
-  return CaretTarget{offset, RowWraps(view, row) && offset == RowEnd(view, row)};
+  CaretTarget at;
+  at.offset = OffsetAtX(view, row, x, &at.atRowEnd);
+  return at;
 }
 
 // The place rows away from the caret at the remembered x (Up, Down, PgUp, PgDn).
@@ -163,11 +164,12 @@ void OnImeChar(TextView& view, WPARAM code) {
 
 size_t OffsetAtPoint(TextView& view, int x, int y, bool* atRowEnd) {
   const long long row = y >= 0 ? y / view.metrics.lineHeight : -1 - (-1 - y) / view.metrics.lineHeight;
-  const long long last = static_cast<long long>(view.rows.RowCount()) - 1;
-  const CaretTarget at =
-      OnRowAtX(view, static_cast<size_t>(std::clamp<long long>(view.topLine + row, 0, last)), x - kMargin + view.scrollX);
-  if (atRowEnd != nullptr) *atRowEnd = at.atRowEnd;
-  return at.offset;
+  const long long last = static_cast<long long>(ScreenRowCount(view)) - 1;
+  bool rowEnd = false;
+  const size_t offset = OffsetOnScreenRow(view, static_cast<size_t>(std::clamp<long long>(view.topLine + row, 0, last)),
+                                          x - kMargin + view.scrollX, &rowEnd);
+  if (atRowEnd != nullptr) *atRowEnd = rowEnd;
+  return offset;
 }
 
 namespace {

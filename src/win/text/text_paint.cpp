@@ -26,20 +26,70 @@ class LinePainter {
     }
   }
 
-  // Draws one row at y, margin and blank end of the row included.
-  void PaintRow(size_t row, int y) {
+  // Draws one of the text's rows at y, the selection highlighted.
+  void PaintTextRow(size_t row, int y) {
+    PaintBytes(view_.buffer.Text(), view_.rows.RowStart(row), RowEnd(view_, row), y,
+               [this](size_t pos) { return pos >= selStart_ && pos < selEnd_; });
+  }
+
+  // Draws a row of the composition's line at y: the clause being converted highlighted, the
+  // others underlined (a pixel's gap at each clause's end keeps neighbouring clauses apart).
+  void PaintSplicedRow(size_t row, int y) {
+    const text::SplicedRows& s = view_.ime.layout;
+    const text::Composition& c = view_.ime.composition;
+    const size_t begin = s.rows[row].start, end = s.RowEnd(row);
+    // The run of the composition that holds pos, or null outside it.
+    size_t run = 0;
+    const auto runAt = [&](size_t pos) -> const text::ClauseRun* {
+      if (pos < s.insertAt || pos >= s.insertEnd) return nullptr;
+      while (run + 1 < c.runs.size() && c.runs[run].end <= pos - s.insertAt) ++run;
+      return run < c.runs.size() ? &c.runs[run] : nullptr;
+    };
+    PaintBytes(s.bytes, begin, end, y, [&](size_t pos) {
+      const text::ClauseRun* r = runAt(pos);
+      return r != nullptr && r->style == text::ClauseStyle::kTarget;
+    });
+    run = 0;
+    const int origin = kMargin - view_.scrollX, bottom = y + view_.metrics.lineHeight;
+    const text::ClauseRun* current = nullptr;
+    int left = 0, right = 0;
+    const auto flush = [&] {
+      if (current != nullptr && current->style != text::ClauseStyle::kTarget) {
+        Underline(left, right, bottom, current->style);
+      }
+    };
+    WalkBytes(view_, s.bytes, begin, end, [&](size_t pos, size_t n, int x, int w) {
+      const text::ClauseRun* r = runAt(pos);
+      if (r != current) {
+        flush();
+        current = r;
+        left = origin + x;
+      }
+      right = origin + x + w - (r != nullptr && pos + n - s.insertAt == r->end ? 1 : 0);
+      return origin + x < right_;
+    });
+    flush();
+  }
+
+  void FillBlank(int left, int right, int top, int bottom) { Fill(left, top, right, bottom, back_); }
+
+ private:
+  // Draws text[begin, end) as a row at y, margin and blank end of the row included; highlighted(pos)
+  // tells which characters are drawn in the highlight colours.
+  template <typename Highlighted>
+  void PaintBytes(std::string_view text, size_t begin, size_t end, int y, Highlighted highlighted) {
     y_ = y;
     const int origin = kMargin - view_.scrollX;
-    const char* data = view_.buffer.Text().data();
+    const char* data = text.data();
     bool reachedRight = false;
-    const int width = WalkRow(view_, row, [&](size_t pos, size_t n, int x, int w) {
+    const int width = WalkBytes(view_, text, begin, end, [&](size_t pos, size_t n, int x, int w) {
       const int left = origin + x;
       if (left >= right_) {
         reachedRight = true;
         return false;
       }
       if (left + w <= 0) return true;
-      const bool selected = pos >= selStart_ && pos < selEnd_;
+      const bool selected = highlighted(pos);
       const uint8_t b = static_cast<uint8_t>(data[pos]);
       if (b == '\t' || (n == 1 && text::IsLeadByte(b))) {
         Flush();
@@ -65,14 +115,23 @@ class LinePainter {
     if (origin > 0) FillBlank(0, origin, y_, y_ + view_.metrics.lineHeight);
   }
 
-  void FillBlank(int left, int right, int top, int bottom) {
+  // The underline of a composition's run from left to right above bottom: dotted for typed text,
+  // solid for a converted clause, thick for the clause being worked on.
+  void Underline(int left, int right, int bottom, text::ClauseStyle style) {
+    if (style == text::ClauseStyle::kInput) {
+      for (int x = left + (left & 1); x < right; x += 2) Fill(x, bottom - 1, x + 1, bottom, text_);
+    } else {
+      Fill(left, bottom - (style == text::ClauseStyle::kTargetInput ? 2 : 1), right, bottom, text_);
+    }
+  }
+
+  void Fill(int left, int top, int right, int bottom, COLORREF colour) {
     if (left >= right || top >= bottom) return;
-    SetBkColor(dc_, back_);
+    SetBkColor(dc_, colour);
     const RECT r{left, top, right, bottom};
     ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
   }
 
- private:
   void Flush() {
     if (count_ == 0) return;
     SetColours(runSelected_);
@@ -124,10 +183,12 @@ bool EnsureBackBuffer(TextView& view, HDC target, int cx, int cy) {
 void DrawArea(TextView& view, HDC dc, const RECT& client, const RECT& area) {
   LinePainter painter(view, dc, client.right);
   const int lineHeight = view.metrics.lineHeight;
-  const size_t rows = view.rows.RowCount();
+  const size_t rows = ScreenRowCount(view);
   int y = std::max<int>(0, area.top / lineHeight * lineHeight);
   for (size_t row = view.topLine + y / lineHeight; row < rows && y < area.bottom; ++row, y += lineHeight) {
-    painter.PaintRow(row, y);
+    const ScreenRow shown = RowOnScreen(view, row);
+    if (shown.spliced) painter.PaintSplicedRow(shown.row, y);
+    else painter.PaintTextRow(shown.row, y);
   }
   painter.FillBlank(0, client.right, y, std::max<int>(area.bottom, y));
 }
@@ -142,14 +203,12 @@ void Paint(TextView& view) {
   GetClientRect(view.window, &client);
   if (EnsureBackBuffer(view, target, client.right, client.bottom)) {
     DrawArea(view, view.dc, client, ps.rcPaint);
-    PaintComposition(view, view.dc, client, ps.rcPaint);
     BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, view.dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
   } else {
     // No memory for the bitmap: draw straight to the screen.
     HGDIOBJ previous = SelectObject(target, GetCurrentObject(view.dc, OBJ_FONT));
     DrawArea(view, target, client, ps.rcPaint);
-    PaintComposition(view, target, client, ps.rcPaint);
     SelectObject(target, previous);
   }
   EndPaint(view.window, &ps);
@@ -160,7 +219,7 @@ void InvalidateAll(TextView& view) {
 }
 
 void InvalidateOffsets(TextView& view, size_t from, size_t to) {
-  InvalidateRows(view, view.rows.RowOfOffset(from), view.rows.RowOfOffset(to));
+  InvalidateRows(view, ScreenRowOfOffset(view, from), ScreenRowOfOffset(view, to));
 }
 
 void InvalidateRows(TextView& view, size_t first, size_t last) {

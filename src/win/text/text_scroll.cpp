@@ -8,7 +8,7 @@ namespace wrenna::textview {
 namespace {
 
 long long MaxTopLine(const TextView& view) {
-  return std::max<long long>(0, static_cast<long long>(view.rows.RowCount()) - VisibleLines(view));
+  return std::max<long long>(0, static_cast<long long>(ScreenRowCount(view)) - VisibleLines(view));
 }
 
 // The horizontal extent: the widest row there is, with the margins and room for the caret after
@@ -16,8 +16,8 @@ long long MaxTopLine(const TextView& view) {
 // scroll bar; wrapped, rows overflow only where they cannot wrap (or hang), and the bar stays
 // disabled while nothing does.
 int HorizontalExtent(const TextView& view) {
-  if (view.wraps) return view.rows.Widest() + 2 * kMargin + 1;
-  const int needed = view.rows.Widest() + view.metrics.averageWidth + 2 * kMargin;
+  if (view.wraps) return ScreenWidest(view) + 2 * kMargin + 1;
+  const int needed = ScreenWidest(view) + view.metrics.averageWidth + 2 * kMargin;
   return (needed + kExtentStep - 1) / kExtentStep * kExtentStep;
 }
 
@@ -132,7 +132,7 @@ int ClientWidth(const TextView& view) {
 void UpdateScrollBars(TextView& view) {
   if (!view.redraw) return;
   if ((view.style & WS_VSCROLL) != 0) {
-    SetBar(view, SB_VERT, view.vertical, static_cast<int>(view.rows.RowCount()) - 1, VisibleLines(view),
+    SetBar(view, SB_VERT, view.vertical, static_cast<int>(ScreenRowCount(view)) - 1, VisibleLines(view),
            view.topLine);
   }
   if ((view.style & WS_HSCROLL) != 0) {
@@ -177,14 +177,13 @@ void ScrollToX(TextView& view, long long x) {
 }
 
 void ScrollCaretIntoView(TextView& view) {
-  const size_t caret = view.buffer.Caret();
-  const size_t row = CaretRow(view);
-  const long long line = static_cast<long long>(row);
+  const ScreenPlace caret = CaretPlace(view);
+  const long long line = static_cast<long long>(caret.row);
   const long long visible = VisibleLines(view);
   if (line < view.topLine) ScrollToLine(view, line);
   else if (line >= view.topLine + visible) ScrollToLine(view, line - visible + 1);
 
-  const int x = XOfOffset(view, row, caret);
+  const int x = caret.x;
   const int width = ClientWidth(view) - 2 * kMargin;
   if (width > 0) {
     if (x < view.scrollX) ScrollToX(view, x - width / 3);
@@ -195,8 +194,12 @@ void ScrollCaretIntoView(TextView& view) {
 }
 
 POINT ClientPointOf(TextView& view, size_t row, size_t offset) {
-  const int x = kMargin - view.scrollX + XOfOffset(view, row, offset);
-  const int y = static_cast<int>((static_cast<long long>(row) - view.topLine) * view.metrics.lineHeight);
+  return ClientPointOf(view, PlaceOfOffset(view, row, offset));
+}
+
+POINT ClientPointOf(const TextView& view, ScreenPlace place) {
+  const int x = kMargin - view.scrollX + place.x;
+  const int y = static_cast<int>((static_cast<long long>(place.row) - view.topLine) * view.metrics.lineHeight);
   return POINT{x, y};
 }
 

@@ -48,11 +48,13 @@ struct ScrollBarState {
   bool stale = false;  // the values set since then change the look
 };
 
-// An input method's composition in progress: drawn at the selection's start, the text after it
-// moved along; the buffer does not hold it until it is committed.
+// An input method's composition in progress: drawn in place of the selection, the rest of its
+// line wrapped on after it; the buffer does not hold it until it is committed.
 struct ImeState {
   bool composing = false;         // between WM_IME_STARTCOMPOSITION and WM_IME_ENDCOMPOSITION
   text::Composition composition;  // what is shown; empty text shows nothing
+  text::SplicedRows layout;       // the rows of its line with it in place of the selection, as
+                                  // shown; no rows while nothing is shown (see LayOutComposition)
 };
 
 struct TextView {
@@ -119,16 +121,14 @@ size_t RowEnd(const TextView& view, size_t row);
 bool RowWraps(const TextView& view, size_t row);
 // x (from the row's left edge, unscrolled) where the character at offset starts on row.
 int XOfOffset(TextView& view, size_t row, size_t offset);
-// The character start on row nearest to x (unscrolled text coordinates).
-size_t OffsetAtX(TextView& view, size_t row, int x);
+// The character start on row nearest to x (unscrolled text coordinates); *atRowEnd tells whether
+// it is the end of a wrapped row (where the caret then stays on that row).
+size_t OffsetAtX(TextView& view, size_t row, int x, bool* atRowEnd);
 
-// Calls step(pos, n, x, width) for each character of row from its start while it returns true;
-// returns the x after the last character stepped over.
+// Calls step(pos, n, x, width) for each character of text[pos, end), laid out as a row from x = 0,
+// while it returns true; returns the x after the last character stepped over.
 template <typename Step>
-int WalkRow(TextView& view, size_t row, Step step) {
-  const std::string_view text = view.buffer.Text();
-  size_t pos = view.rows.RowStart(row);
-  const size_t end = RowEnd(view, row);
+int WalkBytes(TextView& view, std::string_view text, size_t pos, size_t end, Step step) {
   int x = 0;
   while (pos < end) {
     const size_t n = text::CharLengthAt(text.data(), text.size(), pos);
@@ -139,6 +139,43 @@ int WalkRow(TextView& view, size_t row, Step step) {
   }
   return x;
 }
+
+// Calls step(pos, n, x, width) for each character of row from its start while it returns true;
+// returns the x after the last character stepped over.
+template <typename Step>
+int WalkRow(TextView& view, size_t row, Step step) {
+  return WalkBytes(view, view.buffer.Text(), view.rows.RowStart(row), RowEnd(view, row), step);
+}
+
+// --- text_layout.cpp: the rows on screen --------------------------------------------------------
+// The screen shows the text's rows, but while a composition is shown the rows of its line are
+// those of ime.layout. topLine, painting, scrolling and the caret count rows on screen.
+// Lays out the composition's line anew (after a change of the composition, the text, its rows or
+// the selection); clears the layout while no composition is shown.
+void LayOutComposition(TextView& view);
+size_t ScreenRowCount(const TextView& view);
+// What a screen row shows: row of the text's rows, or (spliced) of ime.layout.rows.
+struct ScreenRow {
+  bool spliced;
+  size_t row;
+};
+ScreenRow RowOnScreen(const TextView& view, size_t screenRow);
+// A place on screen: a screen row and x from its left edge (unscrolled).
+struct ScreenPlace {
+  size_t row;
+  int x;
+};
+// Where the character at offset shows; row is the text's row that holds it (the caret's may be
+// the one before, at a wrapped row's end).
+ScreenPlace PlaceOfOffset(TextView& view, size_t row, size_t offset);
+// Where the byte at pos of ime.layout.bytes shows.
+ScreenPlace PlaceOfSplicedPos(TextView& view, size_t pos);
+// The screen row that shows offset.
+size_t ScreenRowOfOffset(const TextView& view, size_t offset);
+// The text offset nearest to x on a screen row; *atRowEnd tells whether it ends a wrapped row.
+size_t OffsetOnScreenRow(TextView& view, size_t screenRow, int x, bool* atRowEnd);
+// The widest row on screen.
+int ScreenWidest(const TextView& view);
 
 // --- text_paint.cpp -------------------------------------------------------------------------
 void Paint(TextView& view);
@@ -164,8 +201,10 @@ void ScrollToLine(TextView& view, long long line);
 void ScrollToX(TextView& view, long long x);
 // Scrolls the caret into view (EM_SCROLLCARET).
 void ScrollCaretIntoView(TextView& view);
-// Client coordinates of the top left of the character that starts at offset (on row).
+// Client coordinates of the top left of the character that starts at offset (on the text's row).
 POINT ClientPointOf(TextView& view, size_t row, size_t offset);
+// Client coordinates of a place on screen.
+POINT ClientPointOf(const TextView& view, ScreenPlace place);
 // Puts the system caret (and the input method's windows) where the caret is.
 void PlaceCaret(TextView& view);
 void OnSetFocus(TextView& view);
@@ -208,12 +247,14 @@ size_t OffsetAtPoint(TextView& view, int x, int y, bool* atRowEnd = nullptr);
 bool ShowContextMenu(TextView& view, LPARAM lParam);
 
 // --- text_ime.cpp: the input method's composition -------------------------------------------
-// Client coordinates of the caret: in the composition while one is shown.
+// Where the caret shows: at the composition's cursor while one is shown.
+ScreenPlace CaretPlace(TextView& view);
+// Client coordinates of the caret.
 POINT CaretPoint(TextView& view);
 // Puts the input method's composition window and candidate list at the caret.
 void PlaceImeWindows(TextView& view, POINT caret);
-// Draws the composition over the rows of area that dc holds, the rest of its row moved right.
-void PaintComposition(TextView& view, HDC dc, const RECT& client, const RECT& area);
+// After the selection moved: the composition follows it.
+void FollowSelection(TextView& view);
 
 // --- message groups (each returns true and sets *result when it handled the message) --------
 bool HandleImeMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);

@@ -221,6 +221,14 @@ std::string Sjis(const char* utf8) {
   return s;
 }
 
+std::string ProseParagraph() {
+  const char* sentences[] = {"今日は朝から雨だった。", "駅までの道は静かで、誰もいない。",
+                             "彼女は「また明日」と言った。", "窓の外を見る。"};
+  std::string text;
+  for (int i = 0; text.size() < 800; ++i) text += Sjis(sentences[i % 4]);
+  return text.substr(0, 800);
+}
+
 std::string ClipboardText(HWND owner) {
   std::string bytes;
   if (!OpenClipboard(owner)) return bytes;

@@ -90,3 +90,6 @@ void SetModifierKeys(bool control, bool shift);
 
 // UTF-8 text as code page 932 bytes, for readable expectations.
 std::string Sjis(const char* utf8);
+// 400 characters of Japanese prose in one paragraph (800 bytes): sentences of varied length,
+// each ended by 。, with 、 and 「」 between.
+std::string ProseParagraph();
