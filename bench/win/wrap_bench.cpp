@@ -1,17 +1,23 @@
 // The text component's soft wrap under Wine, 60000 bytes of Japanese prose in long paragraphs:
 // a keystroke to the painted screen in the wrapped control against the same control unwrapped
-// (ES_AUTOHSCROLL), and a resize that re-wraps all 60000 bytes. Each figure is timed from the
+// (ES_AUTOHSCROLL), a keystroke into an input method's composition (which lays out the rest of
+// its paragraph with it) against the same character typed, and a resize that re-wraps all 60000
+// bytes. Each figure is timed from the
 // call until every posted message is delivered and the window is painted. Prints medians in ms
 // and ratios.
 // Run: wine bench_wrap_bench.exe
 #include <windows.h>
 
+#include <imm.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "win/text/ime_source.h"
 #include "win/text/text_view.h"
 
 #include "timing.h"
@@ -75,6 +81,46 @@ double Keystroke(HWND control, const std::string& text, size_t offset) {
       });
 }
 
+// An input method that reports a composition of reading, all of it typed, the cursor at its end.
+class BenchInputMethod : public CompositionSource {
+ public:
+  std::string Read(HWND, DWORD part) override {
+    if (part == GCS_COMPSTR) return reading;
+    if (part == GCS_COMPATTR) return std::string(reading.size(), '\0');
+    if (part == GCS_COMPCLAUSE) {
+      const uint32_t clauses[2] = {0, static_cast<uint32_t>(reading.size())};
+      return std::string(reinterpret_cast<const char*>(clauses), sizeof clauses);
+    }
+    return {};
+  }
+  long CursorPosition(HWND) override { return static_cast<long>(reading.size()); }
+  void Finish(HWND, bool) override {}
+  void Place(HWND, POINT, POINT, int, HFONT) override {}
+  std::string reading;
+};
+
+// A keystroke into a composition of 20 characters at offset (one more character of reading
+// reported, the composition shown anew), then the repaint; the next run takes it back.
+double CompositionKeystroke(HWND control, const std::string& text, size_t offset, BenchInputMethod& ime) {
+  SetWindowTextA(control, text.c_str());
+  SendMessageA(control, EM_SETSEL, offset, offset);
+  SendMessageA(control, EM_SCROLLCARET, 0, 0);
+  std::string reading;
+  for (int i = 0; i < 20; ++i) reading += "\x82\xA0";  // あ
+  SendMessageA(control, WM_IME_STARTCOMPOSITION, 0, 0);
+  const auto show = [&](size_t bytes) {
+    ime.reading = reading.substr(0, bytes);
+    SendMessageA(control, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_COMPCLAUSE | GCS_CURSORPOS);
+    UpdateWindow(control);
+  };
+  const double ms = TimeUntilIdle(
+      control, 41, [&](int) { show(reading.size() - 2); }, [&](int) { show(reading.size()); });
+  ime.reading.clear();
+  SendMessageA(control, WM_IME_COMPOSITION, 0, 0);
+  SendMessageA(control, WM_IME_ENDCOMPOSITION, 0, 0);
+  return ms;
+}
+
 }  // namespace
 
 int main() {
@@ -102,6 +148,21 @@ int main() {
     const double w = Keystroke(wrapped, text, c.offset), u = Keystroke(unwrapped, text, c.offset);
     std::printf("  %-46s %10.3f %10.3f %7.2fx  (goal <= 1.5x)\n", c.what, w, u, w / u);
   }
+
+  BenchInputMethod ime;
+  SetCompositionSource(&ime);
+  const Case compositionCases[] = {
+      {"composition keystroke, 600-byte paragraphs", 600, 640},
+      {"composition keystroke, one 60000-byte paragraph", kTextBytes, 40},
+  };
+  std::printf("  %-46s %10s %10s %8s\n", "", "composing", "typing", "ratio");
+  for (const Case& c : compositionCases) {
+    const std::string text = Prose(c.paragraphBytes);
+    const double composing = CompositionKeystroke(wrapped, text, c.offset, ime);
+    const double typing = Keystroke(wrapped, text, c.offset);
+    std::printf("  %-46s %10.3f %10.3f %7.2fx\n", c.what, composing, typing, composing / typing);
+  }
+  SetCompositionSource(nullptr);
 
   // A resize re-wraps every row: the window's width alternates between two sizes. The re-wrap
   // alone is the window's own handling of the new size, before anything is painted.

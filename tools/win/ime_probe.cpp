@@ -5,6 +5,7 @@
 //   ime_probe point find | settings    a point inside that field, in screen coordinates
 //   ime_probe select A B | selection   sets / prints the document's selection
 //   ime_probe fill N                   sets the document to N bytes 'a', the caret at its end
+//   ime_probe set HEX                  sets the document to the bytes given in hex
 //   ime_probe command N                posts menu command N to the main window
 #include <windows.h>
 #include <dlgs.h>
@@ -111,10 +112,19 @@ int main(int argc, char** argv) {
     SendMessageA(edit, EM_SCROLLCARET, 0, 0);
     return 0;
   }
+  if (what == "set" && argc > 2) {
+    std::string text;
+    for (const char* p = argv[2]; p[0] != '\0' && p[1] != '\0'; p += 2) {
+      const char pair[3] = {p[0], p[1], '\0'};
+      text += static_cast<char>(std::strtoul(pair, nullptr, 16));
+    }
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return 0;
+  }
   if (what == "command" && argc > 2) {
     PostMessageA(main, WM_COMMAND, std::strtoul(argv[2], nullptr, 10), 0);
     return 0;
   }
-  std::puts("usage: ime_probe text|find|settings|caret|fill N|command N");
+  std::puts("usage: ime_probe text|find|settings|caret|fill N|set HEX|command N");
   return 2;
 }
