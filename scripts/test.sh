@@ -34,13 +34,16 @@ ctest --test-dir "$WRENNA_BUILD/native" --output-on-failure -j "$jobs" --timeout
 step "fuzz targets, ${WRENNA_FUZZ_SECONDS:-30} s each"
 bash scripts/fuzz.sh "${WRENNA_FUZZ_SECONDS:-30}" || status=1
 
-step "window tests under Wine"
+step "Wine session"
 # The printer queue first: Wine lists the printers when it starts. As root it must work.
 cups_start || { [ "$(id -u)" -ne 0 ] || status=1; }
 wine_session_start || exit 1
-ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
 
 step "wrenna-cli convert tests with the Windows exe under Wine"
 WRENNA_CLI="wine $WRENNA_BUILD/windows/wrenna-cli.exe" "$WRENNA_BUILD/native/wrenna_core_tests" \
   --gtest_filter='CliConvertTest.*' --gtest_brief=1 || status=1
+
+# Last, so that the output ends with CTest's summary lines.
+step "window tests under Wine"
+ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
 exit $status
