@@ -234,6 +234,22 @@ TEST_F(TextWrapTest, TheHorizontalRangeFollowsTheWidestLineThereIs) {
   MoveWindow(edit_, 0, 0, 400, 300, TRUE);
   PumpMessages();
   EXPECT_TRUE(BarDisabled(edit_));
+  // A row that fills the text's width and hangs a 。 reaches the right margin and no further:
+  // nothing lies beyond the window, so the bar stays disabled (it once scrolled by one pixel).
+  const int full = Width(Sjis("あ")), hang = Width(Sjis("。"));
+  RECT frame, client;
+  GetWindowRect(edit_, &frame);
+  GetClientRect(edit_, &client);
+  const int wanted = 10 * full + hang + 2 * 2;  // ten characters, the hanging one and the margins
+  MoveWindow(edit_, 0, 0, wanted + (frame.right - frame.left - client.right), 300, TRUE);
+  std::string filled;
+  for (int i = 0; i < 10; ++i) filled += Sjis("あ");
+  Set(filled + Sjis("。") + filled);
+  PumpMessages();
+  ASSERT_EQ(wanted, ClientRight());
+  ASSERT_EQ(At(0).y, At(20).y);  // the 。 hangs on the first row
+  EXPECT_TRUE(BarDisabled(edit_));
+  MoveWindow(edit_, 0, 0, 400, 300, TRUE);
 
   // Unwrapped: the range grows with a long line and shrinks when it goes, and a load measures
   // every line, not only those on screen.

@@ -14,9 +14,10 @@ long long MaxTopLine(const TextView& view) {
 // The horizontal extent: the widest row there is, with the margins and room for the caret after
 // it. Unwrapped, it is rounded up, so that typing at the end of the widest line rarely changes the
 // scroll bar; wrapped, rows overflow only where they cannot wrap (or hang), and the bar stays
-// disabled while nothing does.
+// disabled while nothing does: a row that fills the width up to the right margin fits, since the
+// one-pixel caret after it stands in that margin.
 int HorizontalExtent(const TextView& view) {
-  if (view.wraps) return ScreenWidest(view) + 2 * kMargin + 1;
+  if (view.wraps) return ScreenWidest(view) + 2 * kMargin;
   const int needed = ScreenWidest(view) + view.metrics.averageWidth + 2 * kMargin;
   return (needed + kExtentStep - 1) / kExtentStep * kExtentStep;
 }
