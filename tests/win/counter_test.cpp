@@ -330,4 +330,25 @@ TEST_F(CounterTest, CounterWindowFollowsTypingAndSavedSettings) {
   EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("… 40 × 30\r\n")));
 }
 
+// The document's rows hang the kinsoku set as soon as the settings editor saves it, whether or
+// not a counter window is open to read it again.
+TEST_F(CounterTest, SavedKinsokuSetRewrapsTheDocumentWithNoCounterOpen) {
+  const auto y = [](size_t offset) { return HIWORD(SendMessageA(g_mainEdit, EM_POSFROMCHAR, offset, 0)); };
+  SetDocumentText(Repeat(Sjis("あ"), 400));
+  PumpMessages();
+  size_t full = 0;  // bytes on the first row
+  while (full < 800 && y(full) == y(0)) full += 2;
+  ASSERT_LT(full, 800u);
+  SetDocumentText(Repeat(Sjis("あ"), static_cast<int>(full / 2)) + Sjis("ーあ"));
+  PumpMessages();
+  ASSERT_NE(y(0), y(full));  // ー begins the second row
+
+  Command(kCmdCounterSettings);
+  SetWindowTextA(CounterSettingsEdit(), Sjis("禁則=、。ー\r\n").c_str());
+  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  PumpMessages();
+  ASSERT_EQ(nullptr, CounterWindow());
+  EXPECT_EQ(y(0), y(full));  // ー hangs at the end of the first row
+}
+
 }  // namespace

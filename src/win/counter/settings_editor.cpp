@@ -60,6 +60,7 @@ void SaveSettingsText(HWND window) {
     counter::TextToSectionList(list);
     WriteCounterSettingsSection(list);
     HeapFree(heap, 0, list);
+    LoadCounterSettings();  // the document's rows hang the new kinsoku set at once
     InvalidateCounterViews();  // the counter and the preview show the new settings at their next paint
   }
   MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
