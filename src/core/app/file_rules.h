@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/app/document_limit.h"
+
 namespace wrenna {
 
-inline constexpr std::size_t kLoadBlockLimit = 60000;  // a load's block: at most 59999 bytes and a NUL
+inline constexpr std::size_t kLoadBlockLimit = kDocumentLimit;  // a load's block: at most 59999 bytes and a NUL
 inline constexpr std::size_t kPreviewBytes = 300;      // bytes of a file the Open dialog shows
 
 // The Open dialog's start path from the path it left last time: cut right after the last

@@ -38,7 +38,6 @@ inline constexpr char kCannotOpenWrite[] = "Cannot Open File(W)";
 // The one filter of the file dialogs: "全て (*.*)" and "*.*", the list closed by a second NUL.
 inline constexpr char kAllFilesFilter[] = "\x91S\x82\xC4 (*.*)\0*.*\0";
 inline constexpr char kPathTitlePrefix[] = "[Wrenna]-";
-inline constexpr char kSaveAsTitleFormat[] = "%s - %s";
 inline constexpr char kDefaultExtension[] = "txt";
 
 // The Open dialog and its preview.

@@ -5,14 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/app/document_limit.h"
 #include "core/convert/byte_classes.h"
 #include "core/convert/pair_transform.h"
 #include "core/convert/pass_kernels.h"
 
 namespace wrenna::convert {
 namespace {
-
-constexpr int kCapacityCap = 60000;  // the edit control's limit of the document text
 
 // Handles a CR or LF byte already taken from the input: a line end, unless it is the LF of a
 // CR LF pair whose line end the CR wrote.
@@ -223,7 +222,7 @@ PassResult RunPass(PassKind kind, const char* text, char* out, size_t capacity) 
 int OutputCapacity(PassKind kind, int length) {
   const long long whole = static_cast<long long>(length) + 1;
   if (kind == PassKind::kLineBreaksToLf) return static_cast<int>(whole);
-  return static_cast<int>(std::min<long long>(2 * whole, kCapacityCap));
+  return static_cast<int>(std::min<long long>(2 * whole, kDocumentLimit));
 }
 
 }  // namespace wrenna::convert

@@ -59,7 +59,7 @@ struct PassResult {
 // brings the output to capacity - 1 bytes; what was written up to there stays.
 PassResult RunPass(PassKind kind, const char* text, char* out, size_t capacity);
 
-// The editor's output capacity for a document of `length` bytes: 2 (L + 1) held at 60000 for
+// The editor's output capacity for a document of `length` bytes: 2 (L + 1) held at kDocumentLimit (60000) for
 // the passes that can grow the text, L + 1 for the LF pass, which never does.
 int OutputCapacity(PassKind kind, int length);
 

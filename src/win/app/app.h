@@ -2,8 +2,10 @@
 // Process-wide values of the application shell, and the start-up steps.
 #include <windows.h>
 
+#include "core/app/document_limit.h"
+
+using wrenna::kDocumentLimit;                   // bytes the document text may hold
 inline constexpr int kMainEditId = 1;           // control id of the main edit control
-inline constexpr int kDocumentLimit = 60000;    // bytes the document text may hold
 inline constexpr int kPathSize = 260;           // path and directory buffers, NUL included
 
 extern HINSTANCE g_moduleInstance;              // the instance the program was started with

@@ -118,7 +118,7 @@ void RunCommand(int command) {
 }
 
 ATOM RegisterMainWindowClass(HINSTANCE instance) {
-  const char* name = wrenna::texts::kProgramName;  // class, menu and icon are all "Wrenna"
+  const char* name = kMainWindowClassName;  // class, menu and icon are all "Wrenna"
   return RegisterProgramClass(instance, MainWndProc, name, name, LoadIconA(instance, name));
 }
 

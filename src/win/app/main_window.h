@@ -1,6 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include "core/app/texts.h"
+
+// The main window's class, and the names of its menu, keys and icon in wrenna.rc: all "Wrenna".
+inline constexpr const char* kMainWindowClassName = wrenna::texts::kProgramName;
+
 // Registers class "Wrenna" (icon and menu "Wrenna"); the result's low word is 0 on failure.
 ATOM RegisterMainWindowClass(HINSTANCE instance);
 

@@ -38,12 +38,12 @@ void PaintCounterWindow(HWND window) {
 }  // namespace
 
 ATOM RegisterCounterWindowClass(HINSTANCE instance) {
-  return RegisterProgramClass(instance, CounterWndProc, "Sorvaline", nullptr, nullptr);
+  return RegisterProgramClass(instance, CounterWndProc, kCounterWindowClassName, nullptr, nullptr);
 }
 
 int OpenCounterWindow() {
   if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
-  g_counterWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "Sorvaline", counter::texts::kCounterTitle,
+  g_counterWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle,
                                     WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 300,
                                     nullptr, nullptr, g_moduleInstance, nullptr);
   if (g_counterWindow == nullptr) return 0;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+inline constexpr char kCounterWindowClassName[] = "Sorvaline";
+
 ATOM RegisterCounterWindowClass(HINSTANCE instance);
 // Command 310: destroys an open counter window, then creates and shows a new one.
 int OpenCounterWindow();

@@ -69,12 +69,12 @@ void SaveSettingsText(HWND window) {
 }  // namespace
 
 ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
-  return RegisterProgramClass(instance, CounterSettingsWndProc, "CounterIni", "count_ini", nullptr);
+  return RegisterProgramClass(instance, CounterSettingsWndProc, kSettingsEditorClassName, kSettingsEditorMenuName, nullptr);
 }
 
 int OpenCounterSettingsWindow(HWND owner) {
   if (g_settingsWindow != nullptr) DestroyWindow(g_settingsWindow);
-  g_settingsWindow = CreateWindowExA(WS_EX_TOOLWINDOW, "CounterIni", texts::kSettingsEditorTitle,
+  g_settingsWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle,
                                      WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner,
                                      nullptr, g_moduleInstance, nullptr);
   if (g_settingsWindow == nullptr) return 0;

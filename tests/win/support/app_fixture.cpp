@@ -1,6 +1,9 @@
 #include "support/app_fixture.h"
 
+#include "win/app/main_window.h"
+#include "win/counter/counter_window.h"
 #include "win/counter/preview_window.h"
+#include "win/counter/settings_editor.h"
 #include "win/text/text_view.h"
 
 void AppTest::SetUp() {
@@ -13,7 +16,9 @@ void AppTest::TearDown() {
   PumpMessages();
   // Lets several tests share one process (scripts/wintest.sh): the classes are registered anew.
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  for (const char* name : {"Wrenna", "Sorvaline", "CounterIni", kManuscriptPreviewClassName, kTextViewClassName}) UnregisterClassA(name, instance);
+  for (const char* name : {kMainWindowClassName, kCounterWindowClassName, kSettingsEditorClassName,
+                           kManuscriptPreviewClassName, kTextViewClassName})
+    UnregisterClassA(name, instance);
   g_mainWindow = nullptr;
   g_mainEdit = nullptr;
 }
