@@ -7,6 +7,7 @@
 #include "core/app/texts.h"
 #include "win/app/app.h"
 #include "win/app/open_dialog.h"
+#include "win/support/handles.h"
 #include "save/safe_save.h"
 
 char g_fileTitle[kFileTitleSize] = {};
@@ -16,23 +17,6 @@ char g_saveAsPath[kPathSize] = {};
 namespace {
 
 OPENFILENAMEA g_fileDialog = {};  // the shared record of the Save As dialog
-
-// A zero-filled movable memory block, locked for the life of the object; bytes is null when
-// no memory could be had.
-struct ZeroedBlock {
-  explicit ZeroedBlock(SIZE_T size) : handle(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {
-    if (handle != nullptr) bytes = static_cast<char*>(GlobalLock(handle));
-  }
-  ~ZeroedBlock() {
-    if (bytes != nullptr) GlobalUnlock(handle);
-    if (handle != nullptr) GlobalFree(handle);
-  }
-  ZeroedBlock(const ZeroedBlock&) = delete;
-  ZeroedBlock& operator=(const ZeroedBlock&) = delete;
-
-  HGLOBAL handle;
-  char* bytes = nullptr;
-};
 
 // The file boxes carry their message in the caption over an empty text.
 void ShowFileBox(HWND owner, const char* caption) { MessageBoxA(owner, "", caption, MB_OK); }
@@ -120,24 +104,24 @@ void CommandSaveAs() {
 }
 
 int LoadDocumentFile(HWND edit, const char* path) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  FileHandle file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size = {};
-  if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!file.IsOpen() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) {
+    file.Close();
     ShowFileBox(edit, wrenna::texts::kCannotOpenRead);
     return 0;
   }
   const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
   const std::size_t blockSize = wrenna::LoadBlockSize(fileSize);
-  ZeroedBlock block(blockSize);
-  if (block.bytes == nullptr) {
-    CloseHandle(file);
+  LockedBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, blockSize);
+  if (block.Bytes() == nullptr) {
+    file.Close();
     return 0;
   }
   const auto wanted = static_cast<DWORD>(blockSize - 1);
   DWORD got = 0;
-  const bool whole = ReadFile(file, block.bytes, wanted, &got, nullptr) && got == wanted;
-  CloseHandle(file);
+  const bool whole = ReadFile(file.Get(), block.Bytes(), wanted, &got, nullptr) && got == wanted;
+  file.Close();
   if (!whole) {
     ShowFileBox(edit, wrenna::texts::kCannotOpenRead);
     return 0;
@@ -145,19 +129,19 @@ int LoadDocumentFile(HWND edit, const char* path) {
   if (wrenna::LoadShowsTruncationNotice(fileSize))
     MessageBoxA(g_mainWindow, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption,
                 MB_ICONINFORMATION);
-  block.bytes[wanted] = '\0';
-  SetWindowTextA(edit, block.bytes);
+  block.Bytes()[wanted] = '\0';
+  SetWindowTextA(edit, block.Bytes());
   SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
   return 1;
 }
 
 int SaveDocumentFile(HWND edit, const char* path) {
   const int length = GetWindowTextLengthA(edit);
-  ZeroedBlock block(static_cast<SIZE_T>(length) + 10);
-  if (block.bytes == nullptr) return 0;
-  const int got = GetWindowTextA(edit, block.bytes, length + 1);
+  LockedBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(length) + 10);
+  if (block.Bytes() == nullptr) return 0;
+  const int got = GetWindowTextA(edit, block.Bytes(), length + 1);
   SafeSave save;
-  bool stored = save.Begin(path) && save.Write(block.bytes, static_cast<std::size_t>(got > 0 ? got : 0)) &&
+  bool stored = save.Begin(path) && save.Write(block.Bytes(), static_cast<std::size_t>(got > 0 ? got : 0)) &&
                 save.Finish();
   // The new content is whole on disk: about to replace the old content of save.realPath().
   stored = stored && save.Replace();

@@ -9,6 +9,7 @@
 
 #include "core/app/file_rules.h"
 #include "core/app/texts.h"
+#include "win/support/handles.h"
 #include "win/text/text_view.h"
 
 char g_openDialogPath[kPathSize] = {};
@@ -113,19 +114,15 @@ void ShowInPane(HWND pane, std::string& shown, const std::string& text) {
 std::string ReadPreview(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  struct Closer {
-    HANDLE file;
-    ~Closer() { CloseHandle(file); }
-  } closer{file};
+  const FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file.IsOpen()) return {};
   LARGE_INTEGER size = {};
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) return {};
+  if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
   const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
   ShowInPane(g_sizePane, g_preview.size, wrenna::FormatSizeKb(fileSize));
   char preview[wrenna::kPreviewBytes + 1] = {};
   DWORD got = 0;
-  if (!ReadFile(file, preview, static_cast<DWORD>(wrenna::PreviewLength(fileSize)), &got, nullptr)) got = 0;
+  if (!ReadFile(file.Get(), preview, static_cast<DWORD>(wrenna::PreviewLength(fileSize)), &got, nullptr)) got = 0;
   preview[got] = '\0';
   return preview;
 }

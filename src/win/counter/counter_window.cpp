@@ -7,6 +7,7 @@
 #include "win/app/app.h"
 #include "win/counter/preview_window.h"
 #include "win/counter/settings.h"
+#include "win/support/handles.h"
 
 namespace counter = wrenna::counter;
 
@@ -22,15 +23,13 @@ void PaintCounterWindow(HWND window) {
   BeginPaint(window, &paint);
   LoadCounterSettings();
   const int length = GetWindowTextLengthA(g_mainEdit);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(length) + 1);
-  if (block != nullptr) {
-    if (char* snapshot = static_cast<char*>(GlobalLock(block))) {
+  {
+    const LockedBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(length) + 1);
+    if (char* snapshot = block.Bytes()) {
       GetWindowTextA(g_mainEdit, snapshot, length + 1);
       snapshot[length] = '\0';
       DrawManuscriptReport(window, snapshot);
-      GlobalUnlock(block);
     }
-    GlobalFree(block);
   }
   EndPaint(window, &paint);
 }
@@ -77,12 +76,11 @@ int DrawManuscriptReport(HWND window, const char* snapshot) {
     g_lastReport.clear();
     return 1;
   }
-  HDC dc = GetDC(window);
+  const WindowDc dc(window);
   RECT outer;
   GetWindowRect(window, &outer);
   RECT area = {0, 0, outer.right - outer.left, outer.bottom - outer.top};
-  DrawTextA(dc, g_lastReport.c_str(), -1, &area, DT_WORDBREAK);
-  ReleaseDC(window, dc);
+  DrawTextA(dc.Get(), g_lastReport.c_str(), -1, &area, DT_WORDBREAK);
   return 1;
 }
 

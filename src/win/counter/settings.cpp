@@ -7,6 +7,7 @@
 #include "core/counter/texts.h"
 #include "save/safe_save.h"
 #include "win/app/app.h"
+#include "win/support/handles.h"
 #include "win/text/text_view.h"
 
 namespace counter = wrenna::counter;
@@ -18,17 +19,6 @@ namespace {
 
 // A settings file larger than this is not a counter's: it is read as far as this.
 constexpr DWORD kSettingsFileMost = 1 << 20;
-
-// Closes a file handle when it goes out of scope.
-struct FileHandle {
-  explicit FileHandle(HANDLE h) : handle(h) {}
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  HANDLE handle;
-};
 
 // The three values of section CountData as the file gives them (empty when missing).
 struct CounterValues {
@@ -53,13 +43,13 @@ void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]) {
 std::string ReadCounterSettingsFile() {
   char path[kCounterSettingsPathSize];
   BuildCounterSettingsPath(path);
-  FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+  const FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string bytes;
-  if (file.handle == INVALID_HANDLE_VALUE) return bytes;
+  if (!file.IsOpen()) return bytes;
   char chunk[4096];
   DWORD got = 0;
-  while (bytes.size() < kSettingsFileMost && ReadFile(file.handle, chunk, sizeof chunk, &got, nullptr) && got > 0) {
+  while (bytes.size() < kSettingsFileMost && ReadFile(file.Get(), chunk, sizeof chunk, &got, nullptr) && got > 0) {
     bytes.append(chunk, got);
   }
   return bytes;

@@ -9,6 +9,7 @@
 #include "win/app/commands.h"
 #include "win/counter/counter_window.h"
 #include "win/counter/settings.h"
+#include "win/support/handles.h"
 #include "win/text/text_view.h"
 
 namespace counter = wrenna::counter;
@@ -39,27 +40,22 @@ void CreateSettingsEdit(HWND window) {
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
                                    g_moduleInstance, nullptr);
   if (g_settingsEdit == nullptr) return;
-  HANDLE heap = GetProcessHeap();
-  char* display = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kDisplayBlockSize));
-  if (display != nullptr) {
+  const HeapBuffer display(HEAP_ZERO_MEMORY, kDisplayBlockSize);
+  if (display.Bytes() != nullptr) {
     const std::string section = counter::ReadProfileSection(ReadCounterSettingsFile(), texts::kSection);
-    counter::ComposeSectionDisplay(section.data(), section.size(), display, kDisplayBlockSize);
-    SendMessageA(g_settingsEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display));
-    HeapFree(heap, 0, display);
+    counter::ComposeSectionDisplay(section.data(), section.size(), display.Bytes(), kDisplayBlockSize);
+    SendMessageA(g_settingsEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display.Bytes()));
   }
 }
 
 // Save (command 320): the text, CR to blank and LF to NUL, written as the whole section.
 void SaveSettingsText(HWND window) {
   if (g_settingsEdit == nullptr) return;
-  HANDLE heap = GetProcessHeap();
-  char* list = static_cast<char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, kSectionBlockSize));
-  if (list != nullptr) {
+  if (const HeapBuffer buffer(HEAP_ZERO_MEMORY, kSectionBlockSize); char* list = buffer.Bytes()) {
     SendMessageA(g_settingsEdit, WM_GETTEXT, kSaveTextLimit, reinterpret_cast<LPARAM>(list));
     list[kSaveTextLimit - 1] = '\0';
     counter::TextToSectionList(list);
     WriteCounterSettingsSection(list);
-    HeapFree(heap, 0, list);
     LoadCounterSettings();  // the document's rows hang the new kinsoku set at once
     InvalidateCounterViews();  // the counter and the preview show the new settings at their next paint
   }

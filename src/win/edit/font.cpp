@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/edit/font_face.h"
+#include "win/support/handles.h"
 
 LOGFONTA g_fontDescription = {};
 HFONT g_editFont = nullptr;
@@ -33,20 +34,12 @@ struct DrawnFont {
   LONG characterHeight = 0;
 };
 
-// The screen's device context, released at the end of the scope.
-struct ScreenDc {
-  HDC dc = GetDC(nullptr);
-  ~ScreenDc() {
-    if (dc != nullptr) ReleaseDC(nullptr, dc);
-  }
-};
-
 DrawnFont MeasureDrawnFont(HFONT font) {
   DrawnFont drawn;
-  const ScreenDc screen;
-  HDC dc = screen.dc;
+  const WindowDc screen(nullptr);
+  HDC dc = screen.Get();
   if (dc == nullptr) return drawn;
-  HGDIOBJ old = SelectObject(dc, font);
+  const SelectedObject selected(dc, font);
   char face[LF_FACESIZE] = {};
   if (GetTextFaceA(dc, sizeof face, face) > 0) drawn.face = face;
   TEXTMETRICA metrics = {};
@@ -55,7 +48,6 @@ DrawnFont MeasureDrawnFont(HFONT font) {
     drawn.pitchAndFamily = (metrics.tmPitchAndFamily & 0xF1) + 1;
     drawn.characterHeight = metrics.tmHeight - metrics.tmInternalLeading;
   }
-  SelectObject(dc, old);
   return drawn;
 }
 
@@ -75,11 +67,11 @@ int CALLBACK AddListedFace(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPAR
 // The face families the Font dialog lists: the screen fonts in every character set.
 std::vector<wrenna::edit::ListedFace> ListScreenFaces() {
   std::vector<wrenna::edit::ListedFace> listed;
-  const ScreenDc screen;
-  if (screen.dc == nullptr) return listed;
+  const WindowDc screen(nullptr);
+  if (screen.Get() == nullptr) return listed;
   LOGFONTA all = {};
   all.lfCharSet = DEFAULT_CHARSET;
-  EnumFontFamiliesExA(screen.dc, &all, AddListedFace, reinterpret_cast<LPARAM>(&listed), 0);
+  EnumFontFamiliesExA(screen.Get(), &all, AddListedFace, reinterpret_cast<LPARAM>(&listed), 0);
   return listed;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/edit/print_plan.h"
 #include "resource.h"
+#include "win/support/handles.h"
 
 namespace {
 
@@ -159,17 +160,15 @@ int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fil
     return 0;
   }
   const WORD capacity = static_cast<WORD>(wrenna::LineBufferCapacity(textLength));
-  HANDLE heap = GetProcessHeap();
-  char* lineBuffer = static_cast<char*>(HeapAlloc(heap, HEAP_NO_SERIALIZE, capacity + 1));
+  const HeapBuffer buffer(HEAP_NO_SERIALIZE, capacity + 1);
+  char* lineBuffer = buffer.Bytes();
   if (lineBuffer == nullptr) return 0;
   EnableWindow(mainWindow, FALSE);
   PlanRows(edit, lineCount, plan, lineBuffer, capacity);
   const PrintedPages pages{plan.pageCount, [&](HDC p, std::int64_t page) {
                              return PrintPage(p, edit, plan, static_cast<int>(page), lineBuffer, capacity);
                            }};
-  const int result = RunPrintJob(instance, mainWindow, fileTitle, printer, pages);
-  HeapFree(heap, 0, lineBuffer);
-  return result;
+  return RunPrintJob(instance, mainWindow, fileTitle, printer, pages);
 }
 
 // Prints on the printer the dialog returned, in the Shift_JIS printing font; the device
@@ -177,15 +176,10 @@ int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fil
 int PrintOnPrinter(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle, HDC printer) {
   const int lineCount = static_cast<int>(SendMessageA(edit, EM_GETLINECOUNT, 0, 0));
   if (lineCount <= 0) return 1;
-  HFONT font = CreatePrintingFont(printer);
-  HGDIOBJ previousFont = font ? SelectObject(printer, font) : nullptr;
+  const GdiObject font(CreatePrintingFont(printer));
+  const SelectedObject selected(printer, font.Get());  // put back before the font is deleted
   std::optional<wrenna::PrintPlan> plan = PlanForPrinter(printer);
-  const int result = plan ? PrintPlanned(instance, mainWindow, edit, fileTitle, printer, lineCount, *plan) : 0;
-  if (font) {
-    SelectObject(printer, previousFont);
-    DeleteObject(font);
-  }
-  return result;
+  return plan ? PrintPlanned(instance, mainWindow, edit, fileTitle, printer, lineCount, *plan) : 0;
 }
 
 }  // namespace

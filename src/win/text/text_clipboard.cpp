@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "win/support/handles.h"
 #include "win/text/view_state.h"
 
 namespace wrenna::textview {
@@ -12,24 +13,25 @@ namespace {
 bool PutSelectionOnClipboard(TextView& view) {
   const text::TextBuffer& b = view.buffer;
   const size_t count = b.SelectionEnd() - b.SelectionStart();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count + 1);
-  char* bytes = block != nullptr ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  LockedBlock block(GMEM_MOVEABLE, count + 1);
+  char* bytes = block.Bytes();
   if (bytes == nullptr) {
-    if (block != nullptr) GlobalFree(block);
+    block.Free();
     Notify(view, EN_ERRSPACE);
     return false;
   }
   b.CopyRange(b.SelectionStart(), count, bytes);
   bytes[count] = '\0';
-  GlobalUnlock(block);
-  if (!OpenClipboard(view.window)) {
-    GlobalFree(block);
-    return false;
-  }
+  block.Unlock();
+  OpenClipboardFor clipboard(view.window);
+  if (!clipboard.IsOpen()) return false;
   EmptyClipboard();
-  const bool put = SetClipboardData(CF_TEXT, block) != nullptr;
-  if (!put) GlobalFree(block);
-  CloseClipboard();
+  const bool put = SetClipboardData(CF_TEXT, block.Handle()) != nullptr;
+  if (put) {
+    block.HandOver();  // the clipboard owns it now
+  } else {
+    block.Free();
+  }
   return put;
 }
 
@@ -46,24 +48,18 @@ void CutSelection(TextView& view) {
 }
 
 void Paste(TextView& view) {
-  if (ReadOnly(view) || !OpenClipboard(view.window)) return;
+  if (ReadOnly(view)) return;
   std::string bytes;
-  HANDLE block = GetClipboardData(CF_TEXT);
-  const char* data = block != nullptr ? static_cast<const char*>(GlobalLock(block)) : nullptr;
-  if (data != nullptr) {
-    // The block may lack its NUL: read no further than its size.
-    const void* nul = std::memchr(data, '\0', GlobalSize(block));
-    const size_t count = nul != nullptr ? static_cast<const char*>(nul) - data : GlobalSize(block);
-    try {
-      bytes.assign(data, count);
-    } catch (...) {
-      GlobalUnlock(block);
-      CloseClipboard();
-      throw;
+  {
+    const OpenClipboardFor clipboard(view.window);
+    if (!clipboard.IsOpen()) return;
+    const GlobalLockOf data(GetClipboardData(CF_TEXT));
+    if (data.Bytes() != nullptr) {
+      // The block may lack its NUL: read no further than its size.
+      const void* nul = std::memchr(data.Bytes(), '\0', data.Size());
+      bytes.assign(data.Bytes(), nul != nullptr ? static_cast<const char*>(nul) - data.Bytes() : data.Size());
     }
-    GlobalUnlock(block);
-  }
-  CloseClipboard();
+  }  // unlocked, then the clipboard closed
   if (!bytes.empty()) ReplaceSelection(view, bytes, text::UndoMode::kNewStep);
 }
 
