@@ -30,14 +30,14 @@ double TimeReplaceAll(const char* replacement) {
   SetWindowTextA(g_mainEdit, document.c_str());
   SendMessageA(g_mainEdit, EM_SETSEL, 0, 0);
   Pump();
-  std::strcpy(g_findText, "a");
-  std::strcpy(g_replaceText, replacement);
-  g_searchOffset = 0;
+  std::strcpy(g_find.text, "a");
+  std::strcpy(g_find.replaceText, replacement);
+  g_find.searchOffset = 0;
   FINDREPLACEA record = {};
   record.lStructSize = sizeof record;
   record.Flags = FR_REPLACEALL;
-  record.lpstrFindWhat = g_findText;
-  record.lpstrReplaceWith = g_replaceText;
+  record.lpstrFindWhat = g_find.text;
+  record.lpstrReplaceWith = g_find.replaceText;
 
   const double start = NowMs();
   SendMessageA(g_mainWindow, g_findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));

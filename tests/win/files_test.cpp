@@ -23,7 +23,8 @@ class FilesTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     // The file values live for the process; tests that share one start from empty ones.
-    g_currentFilePath[0] = g_saveAsPath[0] = g_fileTitle[0] = g_openDialogPath[0] = '\0';
+    ResetFileState();
+    ResetOpenDialogState();
   }
 
   // Bytes without NUL: lines of letters, tabs and CR LF.
@@ -189,7 +190,7 @@ TEST_F(FilesTest, SaveAsTitlesTheFileButSaveWritesTheFileLastLoaded) {
   modal.Then(SaveAsResponder(folder.File("other")));  // typed without an extension
   Command(kCmdSaveAs);
   EXPECT_EQ("second", ReadFileBytes(other));
-  EXPECT_EQ("other.txt", std::string(g_fileTitle));
+  EXPECT_EQ("other.txt", std::string(g_files.title));
   EXPECT_EQ("[Wrenna]-" + other, Title());
   ExpectOneFileBox(texts::kSavedAs);
 
@@ -211,7 +212,7 @@ TEST_F(FilesTest, SaveAsTitlesTheFileButSaveWritesTheFileLastLoaded) {
   Command(kCmdLoad);
   CloseHandle(holder);
   ExpectOneFileBox(texts::kCannotOpenRead);
-  EXPECT_EQ(loaded, g_currentFilePath);
+  EXPECT_EQ(loaded, g_files.currentPath);
   EXPECT_EQ("[Wrenna]-" + loaded, Title());
   EXPECT_EQ("third", DocumentText());
 }
@@ -284,7 +285,7 @@ TEST_F(FilesTest, FileCommandsPutTheCurrentDirectoryBack) {
     EXPECT_EQ(folder.path(), currentDirectory()) << step.command;
   }
   EXPECT_EQ("c", ReadFileBytes(elsewhere.File("d.txt")));
-  EXPECT_EQ("", std::string(g_fileTitle));  // the cancelled Save As emptied it
+  EXPECT_EQ("", std::string(g_files.title));  // the cancelled Save As emptied it
   SetCurrentDirectoryA("C:\\");
 }
 

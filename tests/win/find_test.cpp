@@ -15,21 +15,13 @@ namespace {
 
 class FindTest : public AppTest {
  protected:
-  void TearDown() override {
-    AppTest::TearDown();
-    // The next test in this process starts from the program's first state.
-    g_findDialog = nullptr;
-    g_findText[0] = g_replaceText[0] = '\0';
-    g_searchOffset = 0;
-  }
-
   // Runs a command that opens a Find or Replace dialog and keeps the dialog open.
   HWND OpenDialog(int command) {
     modal.Then(ModalCatcher::Keep());
     Command(command);
     PumpMessages();
-    searchDialogs_.insert(g_findDialog);
-    return g_findDialog;
+    searchDialogs_.insert(g_find.dialog);
+    return g_find.dialog;
   }
   // Puts document in with the caret at its start, opens a dialog by command and types the find
   // text (and the replace text, when given) into it; the dialog, or none when it did not open.
@@ -83,13 +75,13 @@ TEST_F(FindTest, FindNextSelectsEachHitThenReportsNotFound) {
   EXPECT_EQ(Range(4, 7), Selection());
   Press(dialog, IDOK);
   EXPECT_EQ(2u, NotFoundBoxes());
-  EXPECT_STREQ("abc", g_findText);
+  EXPECT_STREQ("abc", g_find.text);
 
   // Case counts: ABC is not abc.
   SetDocumentText("ABC");
   Select(0, 0);
   Command(kCmdFind);  // the open dialog comes to the front; the offset comes from the caret
-  EXPECT_EQ(dialog, g_findDialog);
+  EXPECT_EQ(dialog, g_find.dialog);
   Press(dialog, IDOK);
   EXPECT_EQ(3u, NotFoundBoxes());
 }
@@ -100,7 +92,7 @@ TEST_F(FindTest, ClosingTheDialogForgetsItsHandle) {
   Type(dialog, edt1, "abc");
   Press(dialog, IDCANCEL);
   PumpMessages();
-  EXPECT_EQ(nullptr, g_findDialog);
+  EXPECT_EQ(nullptr, g_find.dialog);
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(0u, NotFoundBoxes());
 }
@@ -116,7 +108,7 @@ TEST_F(FindTest, ReplaceReplacesTheHitAfterTheSelectedOneAndReplaceAllTheRest) {
   Press(dialog, psh2);  // Replace All: every one after it
   EXPECT_EQ("abc x x x", DocumentText());
   EXPECT_EQ(Range(9, 9), Selection());
-  EXPECT_EQ(9, g_searchOffset);
+  EXPECT_EQ(9, g_find.searchOffset);
   EXPECT_EQ(0u, NotFoundBoxes());
 
   Press(dialog, psh2);  // nothing left after the offset: one box, no change
@@ -133,10 +125,10 @@ TEST_F(FindTest, ReplaceOfAHitOnASecondByteChangesOnlyThatByte) {
 
   Press(dialog, psh1);
   EXPECT_EQ("x\x83\x42y\x83\x41", DocumentText());
-  EXPECT_EQ(3, g_searchOffset);
+  EXPECT_EQ(3, g_find.searchOffset);
   Press(dialog, psh1);
   EXPECT_EQ("x\x83\x42y\x83\x42", DocumentText());
-  EXPECT_EQ(6, g_searchOffset);
+  EXPECT_EQ(6, g_find.searchOffset);
   EXPECT_EQ(0u, NotFoundBoxes());
 }
 
@@ -165,7 +157,7 @@ TEST_F(FindTest, ReplaceAllCases) {
     SetDocumentText(c.text);
     Select(c.caret, c.caret);
     Command(kCmdReplace);  // takes the offset from the caret; the dialog stays the same
-    ASSERT_EQ(dialog, g_findDialog);
+    ASSERT_EQ(dialog, g_find.dialog);
     Type(dialog, edt1, c.find);
     Type(dialog, edt2, c.replace);
     Press(dialog, psh2);
@@ -181,7 +173,7 @@ TEST_F(FindTest, ReplaceAllAtTheLimitCutsTheInsertion) {
   ASSERT_NE(nullptr, dialog);
   Press(dialog, psh2);
   EXPECT_EQ(filler + "xb", DocumentText());
-  EXPECT_EQ(kDocumentLimit + 1, g_searchOffset);  // moved by the whole replace text
+  EXPECT_EQ(kDocumentLimit + 1, g_find.searchOffset);  // moved by the whole replace text
 }
 
 TEST_F(FindTest, EmptyFindTextDoesNothing) {
@@ -192,8 +184,8 @@ TEST_F(FindTest, EmptyFindTextDoesNothing) {
   Type(dialog, edt2, "x");
   // The dialog keeps its buttons disabled for an empty text; a message that comes anyway does nothing.
   FINDREPLACEA record = {};
-  record.lpstrFindWhat = g_findText;
-  record.lpstrReplaceWith = g_replaceText;
+  record.lpstrFindWhat = g_find.text;
+  record.lpstrReplaceWith = g_find.replaceText;
   for (DWORD flags : {FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL}) {
     record.Flags = flags;
     SendMessageA(g_mainWindow, g_findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));
@@ -211,9 +203,9 @@ TEST_F(FindTest, FindNextCommandContinuesBehindTheHit) {
   EXPECT_EQ(nullptr, GetDlgItem(dialog, edt2));
   EXPECT_EQ(Range(0, 0), Selection());
   Press(dialog, IDCANCEL);
-  ASSERT_EQ(nullptr, g_findDialog);
+  ASSERT_EQ(nullptr, g_find.dialog);
 
-  std::strcpy(g_findText, "abc");
+  std::strcpy(g_find.text, "abc");
   Command(kCmdFindNext);
   EXPECT_EQ(Range(0, 3), Selection());
   Command(kCmdFindNext);
@@ -230,7 +222,7 @@ TEST_F(FindTest, OnlyOneDialogIsOpenAtATime) {
   HWND find = OpenDialog(kCmdFind);
   ASSERT_NE(nullptr, find);
   Command(kCmdFind);
-  EXPECT_EQ(find, g_findDialog);
+  EXPECT_EQ(find, g_find.dialog);
   HWND replace = OpenDialog(kCmdReplace);
   ASSERT_NE(nullptr, replace);
   EXPECT_NE(find, replace);

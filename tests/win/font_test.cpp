@@ -42,9 +42,9 @@ std::string PickOtherFace(HWND dialog) {
 }
 
 TEST_F(FontTest, StartsWithACopyOfTheSystemFont) {
-  ASSERT_NE(nullptr, g_editFont);
-  EXPECT_NE(GetStockObject(SYSTEM_FONT), g_editFont);
-  EXPECT_EQ(SystemFontFace(), g_fontDescription.lfFaceName);
+  ASSERT_NE(nullptr, g_font.editFont);
+  EXPECT_NE(GetStockObject(SYSTEM_FONT), g_font.editFont);
+  EXPECT_EQ(SystemFontFace(), g_font.description.lfFaceName);
 }
 
 // The face and character height (cell height less internal leading) the edit font draws with.
@@ -72,9 +72,9 @@ Drawn DrawnWith(HFONT font) {
 int Points(LONG pixels) { return MulDiv(pixels, 72, 96); }
 
 TEST_F(FontTest, FirstDialogOpensOnTheFaceAndSizeDrawnAndCancelChangesNothing) {
-  const HFONT before = g_editFont;
-  const LOGFONTA description = g_fontDescription;
-  const Drawn drawn = DrawnWith(g_editFont);
+  const HFONT before = g_font.editFont;
+  const LOGFONTA description = g_font.description;
+  const Drawn drawn = DrawnWith(g_font.editFont);
   ASSERT_FALSE(drawn.face.empty());
   std::string shown, firstListed;
   char size[16] = {};
@@ -92,13 +92,13 @@ TEST_F(FontTest, FirstDialogOpensOnTheFaceAndSizeDrawnAndCancelChangesNothing) {
   EXPECT_NE('@', shown[0]) << shown << " (the list starts with " << firstListed << ")";
   EXPECT_EQ(drawn.face, shown);
   EXPECT_EQ(std::to_string(Points(drawn.characterHeight)), size);
-  EXPECT_EQ(before, g_editFont);
+  EXPECT_EQ(before, g_font.editFont);
   EXPECT_EQ(OBJ_FONT, static_cast<int>(GetObjectType(before)));
-  EXPECT_EQ(0, std::memcmp(&description, &g_fontDescription, sizeof description));
+  EXPECT_EQ(0, std::memcmp(&description, &g_font.description, sizeof description));
 }
 
 TEST_F(FontTest, FirstDialogConfirmedAtOnceKeepsTheFaceAndSize) {
-  const Drawn before = DrawnWith(g_editFont);
+  const Drawn before = DrawnWith(g_font.editFont);
   std::string shown;
   modal.Then([&](HWND dialog) {
     shown = FaceShown(dialog);
@@ -106,10 +106,10 @@ TEST_F(FontTest, FirstDialogConfirmedAtOnceKeepsTheFaceAndSize) {
   });
   Command(kCmdFont);
   ASSERT_EQ(1u, modal.seen().size());
-  EXPECT_EQ(shown, g_fontDescription.lfFaceName);  // OK gives what the dialog showed
-  EXPECT_NE('@', g_fontDescription.lfFaceName[0]);
-  EXPECT_FALSE(g_fontDescription.lfEscapement || g_fontDescription.lfOrientation);
-  const Drawn after = DrawnWith(g_editFont);
+  EXPECT_EQ(shown, g_font.description.lfFaceName);  // OK gives what the dialog showed
+  EXPECT_NE('@', g_font.description.lfFaceName[0]);
+  EXPECT_FALSE(g_font.description.lfEscapement || g_font.description.lfOrientation);
+  const Drawn after = DrawnWith(g_font.editFont);
   EXPECT_EQ(before.face, after.face);
   // The dialog speaks whole points: the drawn size stays the same in points, within a pixel.
   EXPECT_EQ(Points(before.characterHeight), Points(after.characterHeight));
@@ -117,7 +117,7 @@ TEST_F(FontTest, FirstDialogConfirmedAtOnceKeepsTheFaceAndSize) {
 }
 
 TEST_F(FontTest, ChosenFontWithUnderlineIsAppliedAndShownNextTime) {
-  const HFONT initial = g_editFont;
+  const HFONT initial = g_font.editFont;
   std::string chosen;
   modal.Then([&](HWND dialog) {
     chosen = PickOtherFace(dialog);
@@ -126,12 +126,12 @@ TEST_F(FontTest, ChosenFontWithUnderlineIsAppliedAndShownNextTime) {
   });
   Command(kCmdFont);
   ASSERT_FALSE(chosen.empty());
-  EXPECT_EQ(chosen, g_fontDescription.lfFaceName);
-  EXPECT_TRUE(g_fontDescription.lfUnderline);
-  ASSERT_NE(initial, g_editFont);
+  EXPECT_EQ(chosen, g_font.description.lfFaceName);
+  EXPECT_TRUE(g_font.description.lfUnderline);
+  ASSERT_NE(initial, g_font.editFont);
   EXPECT_EQ(0u, GetObjectType(initial));  // the replaced font is released
   LOGFONTA applied = {};
-  ASSERT_EQ(static_cast<int>(sizeof applied), GetObjectA(g_editFont, sizeof applied, &applied));
+  ASSERT_EQ(static_cast<int>(sizeof applied), GetObjectA(g_font.editFont, sizeof applied, &applied));
   EXPECT_EQ(chosen, applied.lfFaceName);
   EXPECT_TRUE(applied.lfUnderline);
 
@@ -163,20 +163,20 @@ BYTE CharsetDrawn(HFONT font) {
 }
 
 TEST_F(FontTest, AFontOfAnotherScriptStillDrawsTheDocumentAsShiftJis) {
-  g_fontDescription = LOGFONTA{};
-  g_fontDescription.lfHeight = -16;
-  g_fontDescription.lfCharSet = ANSI_CHARSET;
-  g_fontDescription.lfUnderline = TRUE;
-  std::strcpy(g_fontDescription.lfFaceName, "Tahoma");
+  g_font.description = LOGFONTA{};
+  g_font.description.lfHeight = -16;
+  g_font.description.lfCharSet = ANSI_CHARSET;
+  g_font.description.lfUnderline = TRUE;
+  std::strcpy(g_font.description.lfFaceName, "Tahoma");
   ApplyChosenFont(g_mainEdit);
 
-  EXPECT_EQ(ANSI_CHARSET, g_fontDescription.lfCharSet);  // the choice itself is kept
+  EXPECT_EQ(ANSI_CHARSET, g_font.description.lfCharSet);  // the choice itself is kept
   LOGFONTA applied = {};
-  GetObjectA(g_editFont, sizeof applied, &applied);
+  GetObjectA(g_font.editFont, sizeof applied, &applied);
   EXPECT_EQ(SHIFTJIS_CHARSET, applied.lfCharSet);
   EXPECT_TRUE(applied.lfUnderline);
   EXPECT_EQ(-16, applied.lfHeight);
-  EXPECT_EQ(SHIFTJIS_CHARSET, CharsetDrawn(g_editFont));
+  EXPECT_EQ(SHIFTJIS_CHARSET, CharsetDrawn(g_font.editFont));
 }
 
 }  // namespace

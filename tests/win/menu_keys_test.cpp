@@ -40,7 +40,6 @@ class MenuKeysTest : public AppTest {
     g_recording = false;
     SetModifierKeys(false, false);
     AppTest::TearDown();
-    g_findDialog = nullptr;
   }
 
   // Posts a key press (down and up) to window and runs the loop's steps until the queue is empty.
@@ -108,7 +107,7 @@ TEST_F(MenuKeysTest, KeysInTheFindDialog) {
   SendMessageA(g_mainEdit, EM_SETSEL, 0, 0);
   modal.Then(ModalCatcher::Keep());
   Press(g_mainEdit, 'F', true);  // opens the dialog for real
-  HWND dialog = g_findDialog;
+  HWND dialog = g_find.dialog;
   ASSERT_NE(nullptr, dialog);
   HWND findBox = GetDlgItem(dialog, edt1);
   SetActiveWindow(dialog);
@@ -124,7 +123,7 @@ TEST_F(MenuKeysTest, KeysInTheFindDialog) {
   Press(GetFocus(), VK_TAB);
   EXPECT_NE(findBox, GetFocus());
   Press(GetFocus(), VK_ESCAPE);
-  EXPECT_EQ(nullptr, g_findDialog);
+  EXPECT_EQ(nullptr, g_find.dialog);
   EXPECT_EQ("abc abc abc", DocumentText());
   EXPECT_TRUE(modal.MessageBoxes().empty());
 }

@@ -52,8 +52,8 @@ class OpenDialogTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     // The dialog starts in the test's folder: the path is cut back to it.
-    lstrcpynA(g_openDialogPath, folder.File("start").c_str(), kPathSize);
-    g_currentFilePath[0] = '\0';
+    lstrcpynA(g_openDialog.path, folder.File("start").c_str(), kPathSize);
+    ResetFileState();
   }
 
   // Runs command 150; check runs inside the dialog once the file list shows name, then the
@@ -203,7 +203,7 @@ TEST_F(OpenDialogTest, PreviewShowsNothingOfAPathThatIsNotARegularFile) {
   ASSERT_EQ(0, made.status) << made.output;
   const std::string unixFolder = made.output;
   const std::string windowsFolder = WindowsPath(unixFolder);
-  lstrcpynA(g_openDialogPath, (windowsFolder + "\\start").c_str(), kPathSize);
+  lstrcpynA(g_openDialog.path, (windowsFolder + "\\start").c_str(), kPathSize);
   bool listed = false;
   modal.Then([&](HWND dialog) {
     WhenListed(dialog, "a.txt", [&, dialog] {
@@ -224,12 +224,12 @@ TEST_F(OpenDialogTest, NextDialogOpensInTheFolderOfTheFileChosen) {
   modal.Then(OpenResponder(chosen));
   Command(kCmdLoad);
   ASSERT_EQ("chosen text", DocumentText());
-  EXPECT_EQ(chosen, g_currentFilePath);
+  EXPECT_EQ(chosen, g_files.currentPath);
 
   std::string shownFolder;
   WithOpenDialog("chosen.txt", [&shownFolder](HWND dialog) { shownFolder = DialogFolder(dialog); });
   EXPECT_EQ(other.path(), shownFolder);
-  EXPECT_EQ(other.File("*.*"), g_openDialogPath);  // what the cancelled dialog left
+  EXPECT_EQ(other.File("*.*"), g_openDialog.path);  // what the cancelled dialog left
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ class PrintTest : public AppTest {
   void SetUp() override {
     if (PrintFolder().empty()) GTEST_SKIP() << "no print queue (scripts/cups-env.sh sets WRENNA_PRINT_DIR)";
     AppTest::SetUp();
-    g_fileTitle[0] = '\0';  // no Save As yet, also when several tests share the process
+    ResetFileState();  // no Save As yet, also when several tests share the process
     WaitForIdleQueue();
     RemovePdfFiles();
     g_trace = FetchTrace{};
@@ -146,7 +146,7 @@ TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
 // The job carries the whole window title; the print-cancel dialog shows the file title with
 // its Close item greyed; an empty document is one blank page.
 TEST_F(PrintTest, JobNameCancelDialogAndEmptyDocument) {
-  std::strcpy(g_fileTitle, "draft one.txt");
+  std::strcpy(g_files.title, "draft one.txt");
   SetWindowTextA(g_mainWindow, "Wrenna - draft one.txt");
   HWND cancelDialog = nullptr;
   std::string shownTitle;

@@ -29,7 +29,7 @@ class SheetPrintTest : public AppTest {
     if (PrintFolder().empty()) GTEST_SKIP() << "no print queue (scripts/cups-env.sh sets WRENNA_PRINT_DIR)";
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
     AppTest::SetUp();
-    g_fileTitle[0] = '\0';
+    ResetFileState();  // no Save As yet
     WaitForIdleQueue();
     RemovePdfFiles();
   }

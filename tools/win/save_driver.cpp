@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   ModalCatcher modal;  // answers the boxes
   const std::string text = ReadFileBytes(argv[2]);
   if (LoadDocumentFile(g_mainEdit, argv[1]) != 1) return 1;
-  lstrcpynA(g_currentFilePath, argv[1], kPathSize);  // as command 150 does after a load
+  lstrcpynA(g_files.currentPath, argv[1], kPathSize);  // as command 150 does after a load
   SetWindowTextA(g_mainEdit, text.c_str());
   std::puts("saving");
   std::fflush(stdout);

@@ -15,6 +15,15 @@ char g_startDirectory[kPathSize] = {};
 UINT g_findReplaceMessage = 0;
 HACCEL g_menuAccelerators = nullptr;
 
+void ResetApplicationState() {
+  g_moduleInstance = nullptr;
+  g_mainWindow = nullptr;
+  g_mainEdit = nullptr;
+  g_startDirectory[0] = '\0';
+  g_findReplaceMessage = 0;
+  g_menuAccelerators = nullptr;
+}
+
 int StartApplication(HINSTANCE instance) {
   GetCurrentDirectoryA(kPathSize, g_startDirectory);
   g_moduleInstance = instance;
@@ -67,7 +76,7 @@ namespace {
 bool TranslateMenuKey(MSG* msg) {
   if (g_menuAccelerators == nullptr || msg->hwnd == nullptr) return false;
   HWND top = GetAncestor(msg->hwnd, GA_ROOT);
-  if (top != g_mainWindow && (top == nullptr || top != g_findDialog)) return false;
+  if (top != g_mainWindow && (top == nullptr || top != g_find.dialog)) return false;
   return TranslateAcceleratorA(g_mainWindow, g_menuAccelerators, msg) != 0;
 }
 

@@ -14,6 +14,8 @@ extern HWND g_mainEdit;                         // the main edit control, child 
 extern char g_startDirectory[kPathSize];        // current directory at launch; never changed
 extern UINT g_findReplaceMessage;               // "commdlg_FindReplace", registered at creation
 extern HACCEL g_menuAccelerators;               // the keys of the menu commands; none until loaded
+// The values above back to their state before start-up; only once the main window is gone.
+void ResetApplicationState();
 
 // Start-up up to the message loop: start directory, classes, main window shown.
 // Returns 1 when the loop may run, 0 when a registration or the creation failed.

@@ -16,7 +16,7 @@ namespace {
 MSG g_heldLead{};  // a lead byte's WM_CHAR for the dialog, waiting for its trail; message 0 = none
 
 bool IsForDialog(const MSG& msg) {
-  return msg.hwnd != nullptr && (msg.hwnd == g_findDialog || IsChild(g_findDialog, msg.hwnd));
+  return msg.hwnd != nullptr && (msg.hwnd == g_find.dialog || IsChild(g_find.dialog, msg.hwnd));
 }
 
 bool IsCharByte(const MSG& msg, bool (*test)(uint8_t)) {
@@ -25,7 +25,7 @@ bool IsCharByte(const MSG& msg, bool (*test)(uint8_t)) {
 
 // A message for the dialog as the ANSI loop gives it, the dialog's keyboard handling first.
 void OfferAnsi(MSG* msg) {
-  if (IsDialogMessageA(g_findDialog, msg)) return;
+  if (IsDialogMessageA(g_find.dialog, msg)) return;
   TranslateMessage(msg);
   DispatchMessageA(msg);
 }
@@ -38,14 +38,14 @@ bool OfferJoined(const MSG& lead, MSG* trail) {
   if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, pair, 2, &wide, 1) != 1) return false;
   MSG joined = *trail;
   joined.wParam = wide;
-  if (!IsDialogMessageW(g_findDialog, &joined)) DispatchMessageW(&joined);
+  if (!IsDialogMessageW(g_find.dialog, &joined)) DispatchMessageW(&joined);
   return true;
 }
 
 }  // namespace
 
 bool OfferToFindDialog(MSG* msg) {
-  if (g_findDialog == nullptr) {
+  if (g_find.dialog == nullptr) {
     g_heldLead.message = 0;
     return false;
   }
@@ -59,5 +59,5 @@ bool OfferToFindDialog(MSG* msg) {
     g_heldLead = *msg;
     return true;
   }
-  return IsDialogMessageA(g_findDialog, msg) != FALSE;
+  return IsDialogMessageA(g_find.dialog, msg) != FALSE;
 }

@@ -10,13 +10,13 @@
 #include "win/support/handles.h"
 #include "save/safe_save.h"
 
-char g_fileTitle[kFileTitleSize] = {};
-char g_currentFilePath[kPathSize] = {};
-char g_saveAsPath[kPathSize] = {};
+FileState g_files;
+
+void ResetFileState() { g_files = FileState{}; }
 
 namespace {
 
-OPENFILENAMEA g_fileDialog = {};  // the shared record of the Save As dialog
+OPENFILENAMEA g_fileDialog = {};  // the shared record of the Save As dialog, filled at the main window's creation
 
 // The file boxes carry their message in the caption over an empty text.
 void ShowFileBox(HWND owner, const char* caption) { MessageBoxA(owner, "", caption, MB_OK); }
@@ -77,28 +77,28 @@ void CommandLoad() {
   char path[kPathSize] = {};
   if (RunOpenDialog(g_mainWindow, wrenna::texts::kAllFilesFilter, path) &&
       LoadDocumentFile(g_mainEdit, path) == 1) {
-    lstrcpynA(g_currentFilePath, path, kPathSize);
+    lstrcpynA(g_files.currentPath, path, kPathSize);
   }
   RestoreCurrentDirectory(directory);
 }
 
 void CommandSave() {
-  if (g_currentFilePath[0] == '\0') {
+  if (g_files.currentPath[0] == '\0') {
     MessageBoxA(g_mainEdit, wrenna::texts::kNoFileToOverwrite, "", MB_OK);
     return;
   }
-  if (SaveDocumentFile(g_mainEdit, g_currentFilePath) == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSaveDone);
+  if (SaveDocumentFile(g_mainEdit, g_files.currentPath) == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSaveDone);
 }
 
 void CommandSaveAs() {
   char directory[kPathSize];
   RecordCurrentDirectory(directory);
-  if (!ChooseSaveFile(g_mainWindow, g_saveAsPath, g_fileTitle)) {
+  if (!ChooseSaveFile(g_mainWindow, g_files.saveAsPath, g_files.title)) {
     RestoreCurrentDirectory(directory);
     return;
   }
-  SetTitleFromFileTitle(g_mainWindow, g_fileTitle);
-  const int saved = SaveDocumentFile(g_mainEdit, g_saveAsPath);
+  SetTitleFromFileTitle(g_mainWindow, g_files.title);
+  const int saved = SaveDocumentFile(g_mainEdit, g_files.saveAsPath);
   RestoreCurrentDirectory(directory);
   if (saved == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSavedAs);
 }

@@ -6,9 +6,15 @@
 #include "win/app/app.h"
 
 inline constexpr int kFileTitleSize = 512;
-extern char g_fileTitle[kFileTitleSize];        // name of the file chosen in the last Save As dialog
-extern char g_currentFilePath[kPathSize];       // file command 100 writes: the last one loaded
-extern char g_saveAsPath[kPathSize];            // the Save As dialog's file buffer, kept between dialogs
+// The document's files, process-wide.
+struct FileState {
+  char title[kFileTitleSize] = {};   // name of the file chosen in the last Save As dialog
+  char currentPath[kPathSize] = {};  // file command 100 writes: the last one loaded
+  char saveAsPath[kPathSize] = {};   // the Save As dialog's file buffer, kept between dialogs
+};
+extern FileState g_files;
+// Back to the start-up state: no file loaded or chosen.
+void ResetFileState();
 
 // Fills the shared file dialog record; called once from the main window's creation.
 void InitFileDialogStruct(HWND owner);

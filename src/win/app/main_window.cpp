@@ -32,8 +32,8 @@ void RunConversion(int (*convert)(HWND)) {
 }
 
 void CommandPrint() {
-  if (PrintDocument(g_moduleInstance, g_mainWindow, g_mainEdit, g_fileTitle) == 0)
-    ShowNamedWarning(g_mainWindow, wrenna::texts::kCouldNotPrint, g_fileTitle);
+  if (PrintDocument(g_moduleInstance, g_mainWindow, g_mainEdit, g_files.title) == 0)
+    ShowNamedWarning(g_mainWindow, wrenna::texts::kCouldNotPrint, g_files.title);
 }
 
 void CommandFont() {

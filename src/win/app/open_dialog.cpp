@@ -12,20 +12,14 @@
 #include "win/support/handles.h"
 #include "win/text/text_view.h"
 
-char g_openDialogPath[kPathSize] = {};
+OpenDialogState g_openDialog;
+
+void ResetOpenDialogState() { g_openDialog = OpenDialogState{}; }
 
 namespace {
 
 constexpr int kWidening = 110;          // pixels the preview strip adds to the dialog
 constexpr UINT kGetShellBrowser = WM_USER + 7;  // WM_GETISHELLBROWSER: the file dialog's IShellBrowser
-HWND g_contentPane = nullptr;           // the file's first bytes; lives while the dialog is up
-HWND g_sizePane = nullptr;              // the file's size in kilobytes; lives with the dialog
-HFONT g_previewFont = nullptr;          // the size pane's font; released by RunOpenDialog
-// What the panes show, as set last, and the path of the selection looked at last; empty at the
-// start of each dialog, when both panes are empty.
-struct PreviewShown {
-  std::string path, size, content;
-} g_preview;
 
 // Creates one read-only preview pane of the class in the dialog at client position x, y.
 HWND CreatePane(HWND dialog, const char* className, DWORD extraStyle, int x, int y, int width, int height) {
@@ -42,13 +36,13 @@ void OnInitDialog(HWND dialog) {
   SetWindowPos(dialog, nullptr, 0, 0, width + kWidening, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The file's bytes go to the program's own text component, which shows them as they are and
   // takes them in far less time than the platform's EDIT control lays out a wrapped text.
-  g_contentPane = CreatePane(dialog, kTextViewClassName, ES_MULTILINE, width, 35, 90, 90);
-  g_preview = PreviewShown{};
-  g_sizePane = CreatePane(dialog, "EDIT", 0, width - 3, 135, 96, 20);
-  if (g_previewFont != nullptr) DeleteObject(g_previewFont);
-  g_previewFont = CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+  g_openDialog.contentPane = CreatePane(dialog, kTextViewClassName, ES_MULTILINE, width, 35, 90, 90);
+  g_openDialog.preview = OpenDialogState::PreviewShown{};
+  g_openDialog.sizePane = CreatePane(dialog, "EDIT", 0, width - 3, 135, 96, 20);
+  if (g_openDialog.previewFont != nullptr) DeleteObject(g_openDialog.previewFont);
+  g_openDialog.previewFont = CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, wrenna::texts::kPreviewFontFace);
-  SendMessageA(g_sizePane, WM_SETFONT, reinterpret_cast<WPARAM>(g_previewFont), FALSE);
+  SendMessageA(g_openDialog.sizePane, WM_SETFONT, reinterpret_cast<WPARAM>(g_openDialog.previewFont), FALSE);
 }
 
 // CDN_INITDONE: centres the widened dialog across the screen, one third of the free height above it.
@@ -119,7 +113,7 @@ std::string ReadPreview(const char* path) {
   LARGE_INTEGER size = {};
   if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0) return {};
   const auto fileSize = static_cast<std::uint64_t>(size.QuadPart);
-  ShowInPane(g_sizePane, g_preview.size, wrenna::FormatSizeKb(fileSize));
+  ShowInPane(g_openDialog.sizePane, g_openDialog.preview.size, wrenna::FormatSizeKb(fileSize));
   char preview[wrenna::kPreviewBytes + 1] = {};
   DWORD got = 0;
   if (!ReadFile(file.Get(), preview, static_cast<DWORD>(wrenna::PreviewLength(fileSize)), &got, nullptr)) got = 0;
@@ -132,10 +126,10 @@ std::string ReadPreview(const char* path) {
 // than once: a selection already previewed is not read again.
 void PreviewSelection(HWND dialog) {
   const std::string path = SelectedItemPath(dialog);
-  if (path == g_preview.path) return;
-  g_preview.path = path;
+  if (path == g_openDialog.preview.path) return;
+  g_openDialog.preview.path = path;
   if (path.empty() || path.size() >= kPathSize || !wrenna::HasPreviewExtension(path.c_str())) return;
-  ShowInPane(g_contentPane, g_preview.content, ReadPreview(path.c_str()));
+  ShowInPane(g_openDialog.contentPane, g_openDialog.preview.content, ReadPreview(path.c_str()));
 }
 
 // The hook's messages: widening and panes at WM_INITDIALOG, centring, the preview.
@@ -160,8 +154,8 @@ UINT_PTR HandleOpenDialogMessage(HWND hook, UINT message, WPARAM, LPARAM lParam)
 }  // namespace
 
 BOOL RunOpenDialog(HWND owner, const char* filter, char* result) {
-  const std::string start = wrenna::OpenDialogStartPath(g_openDialogPath, kPathSize);
-  lstrcpynA(g_openDialogPath, start.c_str(), kPathSize);
+  const std::string start = wrenna::OpenDialogStartPath(g_openDialog.path, kPathSize);
+  lstrcpynA(g_openDialog.path, start.c_str(), kPathSize);
 
   OPENFILENAMEA dialog = {};
   dialog.lStructSize = sizeof dialog;
@@ -169,19 +163,19 @@ BOOL RunOpenDialog(HWND owner, const char* filter, char* result) {
   dialog.hInstance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(owner, GWLP_HINSTANCE));
   dialog.lpstrFilter = filter;
   dialog.nFilterIndex = 1;
-  dialog.lpstrFile = g_openDialogPath;
+  dialog.lpstrFile = g_openDialog.path;
   dialog.nMaxFile = kPathSize;
   dialog.lpstrTitle = wrenna::texts::kOpenDialogTitle;
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
   dialog.lpfnHook = OpenDialogHook;
   const BOOL chosen = GetOpenFileNameA(&dialog);
   // A name too long for the buffer leaves its needed size in the buffer's first bytes.
-  if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) g_openDialogPath[0] = '\0';
+  if (!chosen && CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) g_openDialog.path[0] = '\0';
 
-  lstrcpynA(result, g_openDialogPath, kPathSize);
-  if (g_previewFont != nullptr) DeleteObject(g_previewFont);
-  g_previewFont = nullptr;
-  g_contentPane = g_sizePane = nullptr;
+  lstrcpynA(result, g_openDialog.path, kPathSize);
+  if (g_openDialog.previewFont != nullptr) DeleteObject(g_openDialog.previewFont);
+  g_openDialog.previewFont = nullptr;
+  g_openDialog.contentPane = g_openDialog.sizePane = nullptr;
   return chosen;
 }
 

@@ -13,8 +13,11 @@ namespace counter = wrenna::counter;
 
 namespace {
 
-HWND g_counterWindow = nullptr;  // the open counter window; cleared when it is destroyed
-std::string g_lastReport;        // the report of the last paint
+// The counter window, process-wide.
+struct CounterWindowState {
+  HWND window = nullptr;   // the open counter window; cleared when it is destroyed
+  std::string lastReport;  // the report of the last paint
+} g_counter;
 
 // Paint: reload the settings, snapshot the document into a zero-filled movable block, count
 // and draw. Without memory for the snapshot the window shows only its background.
@@ -41,46 +44,46 @@ ATOM RegisterCounterWindowClass(HINSTANCE instance) {
 }
 
 int OpenCounterWindow() {
-  if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
-  g_counterWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle,
+  if (g_counter.window != nullptr) DestroyWindow(g_counter.window);
+  g_counter.window = CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle,
                                     WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 300,
                                     nullptr, nullptr, g_moduleInstance, nullptr);
-  if (g_counterWindow == nullptr) return 0;
-  ShowWindow(g_counterWindow, SW_SHOWNORMAL);
-  UpdateWindow(g_counterWindow);
+  if (g_counter.window == nullptr) return 0;
+  ShowWindow(g_counter.window, SW_SHOWNORMAL);
+  UpdateWindow(g_counter.window);
   return 1;
 }
 
 void DestroyCounterWindow() {
-  if (g_counterWindow != nullptr) DestroyWindow(g_counterWindow);
+  if (g_counter.window != nullptr) DestroyWindow(g_counter.window);
 }
 
 void InvalidateCounterViews() {
-  if (g_counterWindow != nullptr) InvalidateRect(g_counterWindow, nullptr, TRUE);
+  if (g_counter.window != nullptr) InvalidateRect(g_counter.window, nullptr, TRUE);
   InvalidateManuscriptPreview();
 }
 
-HWND CounterWindow() { return g_counterWindow; }
+HWND CounterWindow() { return g_counter.window; }
 
-const std::string& LastManuscriptReport() { return g_lastReport; }
+const std::string& LastManuscriptReport() { return g_counter.lastReport; }
 
 int DrawManuscriptReport(HWND window, const char* snapshot) {
   const counter::CounterSettings& settings = g_counterSettings;
   const counter::ManuscriptCount count =
       counter::CountManuscript(snapshot, std::strlen(snapshot), settings.cellsPerLine, settings.kinsokuSet);
   try {
-    g_lastReport = counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet,
+    g_counter.lastReport = counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet,
                                                     settings.kinsokuSet, count);
   } catch (...) {
     // No memory for the report text: this paint draws nothing, and no exception leaves the paint.
-    g_lastReport.clear();
+    g_counter.lastReport.clear();
     return 1;
   }
   const WindowDc dc(window);
   RECT outer;
   GetWindowRect(window, &outer);
   RECT area = {0, 0, outer.right - outer.left, outer.bottom - outer.top};
-  DrawTextA(dc.Get(), g_lastReport.c_str(), -1, &area, DT_WORDBREAK);
+  DrawTextA(dc.Get(), g_counter.lastReport.c_str(), -1, &area, DT_WORDBREAK);
   return 1;
 }
 
@@ -91,7 +94,7 @@ LRESULT CALLBACK CounterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_DESTROY:
       // Forget the handle, so that a later destroy can never reach a window that reuses it.
-      if (window == g_counterWindow) g_counterWindow = nullptr;
+      if (window == g_counter.window) g_counter.window = nullptr;
       return 0;
     default:
       break;

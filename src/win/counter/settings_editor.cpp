@@ -25,8 +25,11 @@ constexpr SIZE_T kDisplayBlockSize = 2 * kSectionBlockSize;
 // Save takes at most 998 bytes of text, so the zero fill behind it closes the list.
 constexpr WPARAM kSaveTextLimit = kSectionBlockSize - 1;
 
-HWND g_settingsWindow = nullptr;  // the open editor; cleared when it is destroyed
-HWND g_settingsEdit = nullptr;    // its edit control; cleared with it
+// The settings editor, process-wide.
+struct SettingsEditorState {
+  HWND window = nullptr;  // the open editor; cleared when it is destroyed
+  HWND edit = nullptr;    // its edit control; cleared with it
+} g_settingsEditor;
 
 // Creation: normalise the file, then show its section, one entry per line, in the edit control:
 // our text component, so that the bytes of the file are shown and saved back as they are.
@@ -34,25 +37,25 @@ void CreateSettingsEdit(HWND window) {
   NormalizeCounterSettings();
   RECT client;
   GetClientRect(window, &client);
-  g_settingsEdit = CreateWindowExA(0, kTextViewClassName, "",
+  g_settingsEditor.edit = CreateWindowExA(0, kTextViewClassName, "",
                                    WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                    10, 10, client.right - 20, client.bottom - 20, window,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
                                    g_moduleInstance, nullptr);
-  if (g_settingsEdit == nullptr) return;
+  if (g_settingsEditor.edit == nullptr) return;
   const HeapBuffer display(HEAP_ZERO_MEMORY, kDisplayBlockSize);
   if (display.Bytes() != nullptr) {
     const std::string section = counter::ReadProfileSection(ReadCounterSettingsFile(), texts::kSection);
     counter::ComposeSectionDisplay(section.data(), section.size(), display.Bytes(), kDisplayBlockSize);
-    SendMessageA(g_settingsEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display.Bytes()));
+    SendMessageA(g_settingsEditor.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(display.Bytes()));
   }
 }
 
 // Save (command 320): the text, CR to blank and LF to NUL, written as the whole section.
 void SaveSettingsText(HWND window) {
-  if (g_settingsEdit == nullptr) return;
+  if (g_settingsEditor.edit == nullptr) return;
   if (const HeapBuffer buffer(HEAP_ZERO_MEMORY, kSectionBlockSize); char* list = buffer.Bytes()) {
-    SendMessageA(g_settingsEdit, WM_GETTEXT, kSaveTextLimit, reinterpret_cast<LPARAM>(list));
+    SendMessageA(g_settingsEditor.edit, WM_GETTEXT, kSaveTextLimit, reinterpret_cast<LPARAM>(list));
     list[kSaveTextLimit - 1] = '\0';
     counter::TextToSectionList(list);
     WriteCounterSettingsSection(list);
@@ -69,18 +72,18 @@ ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
 }
 
 int OpenCounterSettingsWindow(HWND owner) {
-  if (g_settingsWindow != nullptr) DestroyWindow(g_settingsWindow);
-  g_settingsWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle,
+  if (g_settingsEditor.window != nullptr) DestroyWindow(g_settingsEditor.window);
+  g_settingsEditor.window = CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle,
                                      WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner,
                                      nullptr, g_moduleInstance, nullptr);
-  if (g_settingsWindow == nullptr) return 0;
-  ShowWindow(g_settingsWindow, SW_SHOWNORMAL);
-  UpdateWindow(g_settingsWindow);
+  if (g_settingsEditor.window == nullptr) return 0;
+  ShowWindow(g_settingsEditor.window, SW_SHOWNORMAL);
+  UpdateWindow(g_settingsEditor.window);
   return 1;
 }
 
-HWND CounterSettingsWindow() { return g_settingsWindow; }
-HWND CounterSettingsEdit() { return g_settingsEdit; }
+HWND CounterSettingsWindow() { return g_settingsEditor.window; }
+HWND CounterSettingsEdit() { return g_settingsEditor.edit; }
 
 LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -92,8 +95,8 @@ LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam
       return 0;
     case WM_DESTROY:
       // Forget both handles, so that a later destroy or Save can never reach another window.
-      if (window == g_settingsWindow) g_settingsWindow = nullptr;
-      g_settingsEdit = nullptr;
+      if (window == g_settingsEditor.window) g_settingsEditor.window = nullptr;
+      g_settingsEditor.edit = nullptr;
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);

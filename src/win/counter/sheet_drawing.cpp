@@ -230,7 +230,7 @@ void DrawSheetNumber(HDC dc, const counter::SheetPlan& plan, const std::string& 
 }  // namespace
 
 std::string ManuscriptFaceName() {
-  const char* face = g_fontDescription.lfFaceName;
+  const char* face = g_font.description.lfFaceName;
   if (face[0] == '\0' || face[0] == '@') return kFallbackFace;
   // Asks once per face whether its vertical form is installed.
   static std::string asked, answer;

@@ -24,7 +24,7 @@ int PrintSheetsOn(HWND preview, HDC printer, const wrenna::counter::ManuscriptLa
                              return EndPage(p) >= 0;
                            }};
   EnableWindow(preview, FALSE);
-  const int result = RunPrintJob(g_moduleInstance, g_mainWindow, g_fileTitle, printer, pages);
+  const int result = RunPrintJob(g_moduleInstance, g_mainWindow, g_files.title, printer, pages);
   EnableWindow(preview, TRUE);
   return result;
 }
@@ -34,6 +34,6 @@ int PrintSheetsOn(HWND preview, HDC printer, const wrenna::counter::ManuscriptLa
 int PrintManuscriptSheets(HWND preview, const wrenna::counter::ManuscriptLayout& layout, const std::string& text) {
   const int result =
       PrintWithDialog(preview, true, [&](HDC printer) { return PrintSheetsOn(preview, printer, layout, text); });
-  if (result == 0) ShowNamedWarning(preview, wrenna::texts::kCouldNotPrint, g_fileTitle);
+  if (result == 0) ShowNamedWarning(preview, wrenna::texts::kCouldNotPrint, g_files.title);
   return result;
 }

@@ -11,16 +11,11 @@
 #include "win/app/app.h"
 #include "win/app/files.h"
 
-HWND g_findDialog = nullptr;
-char g_findText[kFindTextSize] = {};
-char g_replaceText[kFindTextSize] = {};
-int g_searchOffset = 0;
+FindState g_find;
+
+void ResetFindState() { g_find = FindState{}; }
 
 namespace {
-
-FINDREPLACEA g_findRecord;     // the Find dialog's record; the dialog holds it while open
-FINDREPLACEA g_replaceRecord;  // the Replace dialog's record
-bool g_findDialogReplaces = false;  // which kind g_findDialog is, while it names a dialog
 
 // The hiding flags: no direction buttons, no match-case box, no whole-word box.
 constexpr DWORD kDialogFlags = FR_HIDEUPDOWN | FR_HIDEMATCHCASE | FR_HIDEWHOLEWORD;
@@ -31,7 +26,7 @@ void FillRecord(FINDREPLACEA& record, HWND owner, char* replaceWith, WORD replac
   record.hwndOwner = owner;
   record.hInstance = nullptr;
   record.Flags = kDialogFlags;
-  record.lpstrFindWhat = g_findText;
+  record.lpstrFindWhat = g_find.text;
   record.lpstrReplaceWith = replaceWith;
   record.wFindWhatLen = kFindTextSize;
   record.wReplaceWithLen = replaceWithLength;
@@ -54,21 +49,21 @@ std::unique_ptr<char[]> TakeSnapshot(HWND edit, int* length) {
 void TakeSearchOffsetFromSelection() {
   DWORD selectionEnd = 0;
   SendMessageA(g_mainEdit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
-  g_searchOffset = static_cast<int>(selectionEnd);
+  g_find.searchOffset = static_cast<int>(selectionEnd);
 }
 
 // Shows the dialog of the asked kind: an open one of that kind comes to the front; an open one
-// of the other kind is closed first, so that g_findDialog always names the only one.
+// of the other kind is closed first, so that g_find.dialog always names the only one.
 void ShowSearchDialog(bool replaces) {
-  if (g_findDialog != nullptr && IsWindow(g_findDialog)) {
-    if (g_findDialogReplaces == replaces) {
-      SetActiveWindow(g_findDialog);
+  if (g_find.dialog != nullptr && IsWindow(g_find.dialog)) {
+    if (g_find.dialogReplaces == replaces) {
+      SetActiveWindow(g_find.dialog);
       return;
     }
-    SendMessageA(g_findDialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    SendMessageA(g_find.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
-  g_findDialogReplaces = replaces;
-  g_findDialog = replaces ? OpenReplaceDialog(g_mainWindow) : OpenFindDialog(g_mainWindow);
+  g_find.dialogReplaces = replaces;
+  g_find.dialog = replaces ? OpenReplaceDialog(g_mainWindow) : OpenFindDialog(g_mainWindow);
 }
 
 void ShowTextNotFound() { ShowNamedWarning(g_mainWindow, wrenna::texts::kTextNotFound, ""); }
@@ -118,16 +113,16 @@ void ReplaceExactBytes(HWND edit, size_t start, size_t count, const char* replac
 }  // namespace
 
 HWND OpenFindDialog(HWND owner) {
-  FillRecord(g_findRecord, owner, nullptr, 0);
-  return FindTextA(&g_findRecord);
+  FillRecord(g_find.findRecord, owner, nullptr, 0);
+  return FindTextA(&g_find.findRecord);
 }
 
 HWND OpenReplaceDialog(HWND owner) {
-  FillRecord(g_replaceRecord, owner, g_replaceText, kFindTextSize);
-  return ReplaceTextA(&g_replaceRecord);
+  FillRecord(g_find.replaceRecord, owner, g_find.replaceText, kFindTextSize);
+  return ReplaceTextA(&g_find.replaceRecord);
 }
 
-bool HasFindText() { return g_findText[0] != '\0'; }
+bool HasFindText() { return g_find.text[0] != '\0'; }
 
 int SearchForward(HWND edit, int* offset, const FINDREPLACEA* record) {
   int length = 0;
@@ -145,7 +140,7 @@ int SearchForward(HWND edit, int* offset, const FINDREPLACEA* record) {
 
 int FindNextFromOffset(HWND edit, int* offset) {
   FINDREPLACEA record = {};
-  record.lpstrFindWhat = g_findText;
+  record.lpstrFindWhat = g_find.text;
   return SearchForward(edit, offset, &record);
 }
 
@@ -186,7 +181,7 @@ void CommandFind() {
 void CommandFindNext() {
   TakeSearchOffsetFromSelection();
   if (HasFindText())
-    FindNextFromOffset(g_mainEdit, &g_searchOffset);
+    FindNextFromOffset(g_mainEdit, &g_find.searchOffset);
   else
     ShowSearchDialog(false);
 }
@@ -198,12 +193,12 @@ void CommandReplace() {
 
 void HandleFindReplaceMessage(FINDREPLACEA* record) {
   const DWORD flags = record->Flags;
-  if (flags & FR_DIALOGTERM) g_findDialog = nullptr;
+  if (flags & FR_DIALOGTERM) g_find.dialog = nullptr;
   // An empty find text would match everywhere with length 0: the buttons do nothing with it.
   if (record->lpstrFindWhat == nullptr || record->lpstrFindWhat[0] == '\0') return;
-  if ((flags & FR_FINDNEXT) && !SearchForward(g_mainEdit, &g_searchOffset, record)) ShowTextNotFound();
-  if ((flags & (FR_REPLACE | FR_REPLACEALL)) && !ReplaceNext(g_mainEdit, &g_searchOffset, record))
+  if ((flags & FR_FINDNEXT) && !SearchForward(g_mainEdit, &g_find.searchOffset, record)) ShowTextNotFound();
+  if ((flags & (FR_REPLACE | FR_REPLACEALL)) && !ReplaceNext(g_mainEdit, &g_find.searchOffset, record))
     ShowTextNotFound();
   // The rest of Replace All: what calling ReplaceNext until it finds nothing would do; no box.
-  if (flags & FR_REPLACEALL) ReplaceRemaining(g_mainEdit, &g_searchOffset, record);
+  if (flags & FR_REPLACEALL) ReplaceRemaining(g_mainEdit, &g_find.searchOffset, record);
 }

@@ -5,10 +5,20 @@
 
 inline constexpr int kFindTextSize = 256;  // find and replace text buffers, NUL included
 
-extern HWND g_findDialog;                   // the open Find or Replace dialog, or none
-extern char g_findText[kFindTextSize];      // shared by both dialogs and command 240
-extern char g_replaceText[kFindTextSize];   // the Replace dialog's replace text
-extern int g_searchOffset;                  // byte offset where the next search begins
+// Find and replace, process-wide: the one dialog, the texts both dialogs share, where the next
+// search begins.
+struct FindState {
+  HWND dialog = nullptr;                  // the open Find or Replace dialog, or none
+  bool dialogReplaces = false;            // which kind dialog is, while it names one
+  char text[kFindTextSize] = {};          // shared by both dialogs and command 240
+  char replaceText[kFindTextSize] = {};   // the Replace dialog's replace text
+  int searchOffset = 0;                   // byte offset where the next search begins
+  FINDREPLACEA findRecord = {};           // the Find dialog's record; the dialog holds it while open
+  FINDREPLACEA replaceRecord = {};        // the Replace dialog's record
+};
+extern FindState g_find;
+// Back to the start-up state (no dialog, empty texts, offset 0); only while no dialog is open.
+void ResetFindState();
 
 // Commands 230 (find), 240 (find next) and 250 (replace).
 void CommandFind();

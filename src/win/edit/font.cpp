@@ -8,14 +8,12 @@
 #include "core/edit/font_face.h"
 #include "win/support/handles.h"
 
-LOGFONTA g_fontDescription = {};
-HFONT g_editFont = nullptr;
+FontState g_font;
+
+void ResetFontState() { g_font = FontState{}; }
 
 namespace {
-CHOOSEFONTA g_fontDialogRecord;  // filled afresh for every Font dialog
-// What the Font dialog works on: the description as the dialog can show it, copied in before and
-// back only on confirm, since the platform's dialog may write into it even when the user cancels.
-LOGFONTA g_fontDialogChoice;
+
 // A font of the description that draws the document's code page 932 bytes: a font of a script
 // other than Japanese would show them as other letters, so such a choice keeps its face, size and
 // effects but is asked for in the Shift_JIS character set (the face gives way where it has no
@@ -79,8 +77,8 @@ std::vector<wrenna::edit::ListedFace> ListScreenFaces() {
 // the nearest Japanese face) where the dialog does not list the description's face, as Wine lists
 // no "System", and a cell height given as the character height drawn, the size the dialog shows.
 LOGFONTA FontDialogStart() {
-  LOGFONTA start = g_fontDescription;
-  const DrawnFont drawn = MeasureDrawnFont(g_editFont);
+  LOGFONTA start = g_font.description;
+  const DrawnFont drawn = MeasureDrawnFont(g_font.editFont);
   const std::string face =
       wrenna::edit::FontDialogFace(start.lfFaceName, drawn.face, drawn.pitchAndFamily, ListScreenFaces());
   if (!face.empty()) lstrcpynA(start.lfFaceName, face.c_str(), LF_FACESIZE);
@@ -92,19 +90,19 @@ LOGFONTA FontDialogStart() {
 
 void CreateInitialFont(HWND edit) {
   HGDIOBJ systemFont = GetStockObject(SYSTEM_FONT);
-  GetObjectA(systemFont, sizeof g_fontDescription, &g_fontDescription);
+  GetObjectA(systemFont, sizeof g_font.description, &g_font.description);
   // The control gets a font of its own, never the stock object.
-  g_editFont = CreateDocumentFont(g_fontDescription);
-  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(g_editFont), 0);
+  g_font.editFont = CreateDocumentFont(g_font.description);
+  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(g_font.editFont), 0);
 }
 
 BOOL ChooseEditFont(HWND owner) {
-  CHOOSEFONTA& record = g_fontDialogRecord;
+  CHOOSEFONTA& record = g_font.dialogRecord;
   record.lStructSize = sizeof record;
   record.hwndOwner = owner;
   record.hDC = nullptr;
-  g_fontDialogChoice = FontDialogStart();
-  record.lpLogFont = &g_fontDialogChoice;
+  g_font.dialogChoice = FontDialogStart();
+  record.lpLogFont = &g_font.dialogChoice;
   record.iPointSize = 0;
   record.Flags = CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT | CF_EFFECTS;
   record.rgbColors = 0;  // the colour picked comes back here and is not used
@@ -117,22 +115,22 @@ BOOL ChooseEditFont(HWND owner) {
   record.nSizeMin = 0;
   record.nSizeMax = 0;
   const BOOL confirmed = ChooseFontA(&record);
-  if (confirmed) g_fontDescription = g_fontDialogChoice;
+  if (confirmed) g_font.description = g_font.dialogChoice;
   return confirmed;
 }
 
 void ApplyChosenFont(HWND edit) {
-  HFONT replaced = g_editFont;
-  g_editFont = CreateDocumentFont(g_fontDescription);
-  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(g_editFont), 0);
+  HFONT replaced = g_font.editFont;
+  g_font.editFont = CreateDocumentFont(g_font.description);
+  SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(g_font.editFont), 0);
   // The control no longer uses the old font now.
-  if (replaced != nullptr && replaced != g_editFont) DeleteObject(replaced);
+  if (replaced != nullptr && replaced != g_font.editFont) DeleteObject(replaced);
   InvalidateRect(edit, nullptr, TRUE);
   UpdateWindow(edit);
 }
 
 BOOL DeleteEditFont() {
-  const BOOL deleted = DeleteObject(g_editFont);
-  g_editFont = nullptr;
+  const BOOL deleted = DeleteObject(g_font.editFont);
+  g_font.editFont = nullptr;
   return deleted;
 }

@@ -22,33 +22,36 @@ constexpr char kPrintCancelTemplate[] = "PrintDlgBox";
 // to an installed Japanese font).
 constexpr char kPrintFontFace[] = "MS Gothic";
 
-PRINTDLGA g_printDialog;                   // filled afresh at every print
-char g_documentName[kDocumentNameSize];    // the main window's title at the last print
-DOCINFOA g_documentInfo = {sizeof(DOCINFOA), g_documentName, nullptr, nullptr, 0};
-HWND g_printCancelDialog = nullptr;        // the print-cancel dialog while it exists
-bool g_userAbort = false;                  // set when the user cancels from that dialog
+// Printing, process-wide; every print fills it afresh, so it has no reset.
+struct PrintState {
+  PRINTDLGA dialog;                        // filled afresh at every print
+  char documentName[kDocumentNameSize];    // the main window's title at the last print
+  DOCINFOA documentInfo = {sizeof(DOCINFOA), documentName, nullptr, nullptr, 0};  // never copied
+  HWND cancelDialog = nullptr;             // the print-cancel dialog while it exists
+  bool userAbort = false;                  // set when the user cancels from that dialog
+} g_print;
 
 // The Print dialog opens on the default printer with one copy and the collate box ticked.
 void FillPrintDialogRecord(HWND owner) {
-  g_printDialog = PRINTDLGA{};
-  g_printDialog.lStructSize = sizeof(PRINTDLGA);
-  g_printDialog.hwndOwner = owner;
-  g_printDialog.Flags = PD_RETURNDC | PD_COLLATE;
-  g_printDialog.nCopies = 1;
+  g_print.dialog = PRINTDLGA{};
+  g_print.dialog.lStructSize = sizeof(PRINTDLGA);
+  g_print.dialog.hwndOwner = owner;
+  g_print.dialog.Flags = PD_RETURNDC | PD_COLLATE;
+  g_print.dialog.nCopies = 1;
 }
 
 // Opens the Print dialog on the default printer's settings turned to landscape: asked for first
 // without a dialog. Without a default printer the dialog opens as it would.
 void PreferLandscape() {
-  g_printDialog.Flags |= PD_RETURNDEFAULT;
-  g_printDialog.Flags &= ~PD_RETURNDC;
-  const bool got = PrintDlgA(&g_printDialog) != 0;
-  g_printDialog.Flags = PD_RETURNDC | PD_COLLATE;
-  if (!got || g_printDialog.hDevMode == nullptr) return;
-  if (auto* mode = static_cast<DEVMODEA*>(GlobalLock(g_printDialog.hDevMode))) {
+  g_print.dialog.Flags |= PD_RETURNDEFAULT;
+  g_print.dialog.Flags &= ~PD_RETURNDC;
+  const bool got = PrintDlgA(&g_print.dialog) != 0;
+  g_print.dialog.Flags = PD_RETURNDC | PD_COLLATE;
+  if (!got || g_print.dialog.hDevMode == nullptr) return;
+  if (auto* mode = static_cast<DEVMODEA*>(GlobalLock(g_print.dialog.hDevMode))) {
     mode->dmOrientation = DMORIENT_LANDSCAPE;
     mode->dmFields |= DM_ORIENTATION;
-    GlobalUnlock(g_printDialog.hDevMode);
+    GlobalUnlock(g_print.dialog.hDevMode);
   }
 }
 
@@ -116,13 +119,13 @@ bool PrintPage(HDC printer, HWND edit, const wrenna::PrintPlan& plan, int page, 
 // every page as well: GDI calls the abort procedure when it likes (Wine only in StartDoc), and
 // without a pump the print-cancel dialog could not take the user's cancel.
 bool PrintJobPages(HDC printer, const PrintedPages& pages) {
-  const int copies = g_printDialog.nCopies;
-  const bool collate = (g_printDialog.Flags & PD_COLLATE) != 0;
+  const int copies = g_print.dialog.nCopies;
+  const bool collate = (g_print.dialog.Flags & PD_COLLATE) != 0;
   const std::int64_t total = wrenna::PrintedPageCount(pages.count, copies);
   for (std::int64_t i = 0; i < total; ++i) {
     if (!pages.print(printer, wrenna::PrintedPage(pages.count, copies, collate, i))) return false;
     PrintAbortProc(printer, 0);
-    if (g_userAbort) break;
+    if (g_print.userAbort) break;
   }
   return true;
 }
@@ -131,19 +134,19 @@ bool PrintJobPages(HDC printer, const PrintedPages& pages) {
 
 int RunPrintJob(HINSTANCE instance, HWND mainWindow, const char* fileTitle, HDC printer, const PrintedPages& pages) {
   EnableWindow(mainWindow, FALSE);
-  g_userAbort = false;
-  g_printCancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
-  SetDlgItemTextA(g_printCancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
+  g_print.userAbort = false;
+  g_print.cancelDialog = CreateDialogParamA(instance, kPrintCancelTemplate, mainWindow, PrintCancelDlgProc, 0);
+  SetDlgItemTextA(g_print.cancelDialog, IDC_PRINT_FILE_TITLE, fileTitle);
   SetAbortProc(printer, PrintAbortProc);
-  GetWindowTextA(mainWindow, g_documentName, sizeof g_documentName);
-  const bool succeeded = StartDocA(printer, &g_documentInfo) > 0 && PrintJobPages(printer, pages);
+  GetWindowTextA(mainWindow, g_print.documentName, sizeof g_print.documentName);
+  const bool succeeded = StartDocA(printer, &g_print.documentInfo) > 0 && PrintJobPages(printer, pages);
   if (succeeded) EndDoc(printer);
-  if (!g_userAbort) {
+  if (!g_print.userAbort) {
     EnableWindow(mainWindow, TRUE);
-    DestroyWindow(g_printCancelDialog);
-    g_printCancelDialog = nullptr;
+    DestroyWindow(g_print.cancelDialog);
+    g_print.cancelDialog = nullptr;
   }
-  return succeeded && !g_userAbort ? 1 : 0;
+  return succeeded && !g_print.userAbort ? 1 : 0;
 }
 
 namespace {
@@ -188,13 +191,13 @@ int PrintWithDialog(HWND owner, bool landscape, const std::function<int(HDC)>& p
   FillPrintDialogRecord(owner);
   if (landscape) PreferLandscape();
   int result = 1;
-  if (PrintDlgA(&g_printDialog)) {
-    HDC printer = g_printDialog.hDC;
+  if (PrintDlgA(&g_print.dialog)) {
+    HDC printer = g_print.dialog.hDC;
     result = printer ? print(printer) : 0;
     if (printer) DeleteDC(printer);
   }
-  if (g_printDialog.hDevMode) GlobalFree(g_printDialog.hDevMode);
-  if (g_printDialog.hDevNames) GlobalFree(g_printDialog.hDevNames);
+  if (g_print.dialog.hDevMode) GlobalFree(g_print.dialog.hDevMode);
+  if (g_print.dialog.hDevNames) GlobalFree(g_print.dialog.hDevNames);
   return result;
 }
 
@@ -209,10 +212,10 @@ INT_PTR CALLBACK PrintCancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
       EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
       return TRUE;
     case WM_COMMAND:
-      g_userAbort = true;
+      g_print.userAbort = true;
       EnableWindow(GetParent(dialog), TRUE);
       DestroyWindow(dialog);
-      g_printCancelDialog = nullptr;
+      g_print.cancelDialog = nullptr;
       return TRUE;
   }
   return FALSE;
@@ -220,10 +223,10 @@ INT_PTR CALLBACK PrintCancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 BOOL CALLBACK PrintAbortProc(HDC, int) {
   MSG message;
-  while (!g_userAbort && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (g_printCancelDialog != nullptr && IsDialogMessageA(g_printCancelDialog, &message)) continue;
+  while (!g_print.userAbort && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (g_print.cancelDialog != nullptr && IsDialogMessageA(g_print.cancelDialog, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  return g_userAbort ? FALSE : TRUE;
+  return g_print.userAbort ? FALSE : TRUE;
 }

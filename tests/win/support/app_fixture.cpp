@@ -1,9 +1,13 @@
 #include "support/app_fixture.h"
 
+#include "win/app/files.h"
 #include "win/app/main_window.h"
+#include "win/app/open_dialog.h"
 #include "win/counter/counter_window.h"
 #include "win/counter/preview_window.h"
 #include "win/counter/settings_editor.h"
+#include "win/edit/find.h"
+#include "win/edit/font.h"
 #include "win/text/text_view.h"
 
 void AppTest::SetUp() {
@@ -19,8 +23,12 @@ void AppTest::TearDown() {
   for (const char* name : {kMainWindowClassName, kCounterWindowClassName, kSettingsEditorClassName,
                            kManuscriptPreviewClassName, kTextViewClassName})
     UnregisterClassA(name, instance);
-  g_mainWindow = nullptr;
-  g_mainEdit = nullptr;
+  // The program's process-wide state, subsystem by subsystem, as a fresh process has it.
+  ResetApplicationState();
+  ResetFileState();
+  ResetOpenDialogState();
+  ResetFindState();
+  ResetFontState();
 }
 
 std::string AppTest::DocumentText() {
