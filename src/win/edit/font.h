@@ -1,13 +1,12 @@
 #pragma once
 // The edit font: a copy of the system font at start, then the one chosen in the Font dialog.
 #include <windows.h>
-
 #include <commdlg.h>
 
 // The edit font, process-wide.
 struct FontState {
-  LOGFONTA description = {};  // the edit font's description; the Font dialog writes it
-  HFONT editFont = nullptr;   // the font the main edit control uses; none before creation
+  LOGFONTA description = {};      // the edit font's description; the Font dialog writes it
+  HFONT editFont = nullptr;       // the font the main edit control uses; none before creation
   CHOOSEFONTA dialogRecord = {};  // filled afresh for every Font dialog
   // What the Font dialog works on: the description as the dialog can show it, copied in before
   // and back only on confirm, since the platform's dialog may write into it even when the user cancels.

@@ -24,8 +24,8 @@ constexpr char kPrintFontFace[] = "MS Gothic";
 
 // Printing, process-wide; every print fills it afresh, so it has no reset.
 struct PrintState {
-  PRINTDLGA dialog;                        // filled afresh at every print
-  char documentName[kDocumentNameSize];    // the main window's title at the last print
+  PRINTDLGA dialog = {};                   // filled afresh at every print
+  char documentName[kDocumentNameSize] = {};  // the main window's title at the last print
   DOCINFOA documentInfo = {sizeof(DOCINFOA), documentName, nullptr, nullptr, 0};  // never copied
   HWND cancelDialog = nullptr;             // the print-cancel dialog while it exists
   bool userAbort = false;                  // set when the user cancels from that dialog
