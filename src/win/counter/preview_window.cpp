@@ -9,6 +9,7 @@
 #include "win/counter/settings.h"
 #include "win/counter/sheet_drawing.h"
 #include "win/counter/sheet_print.h"
+#include "win/support/handles.h"
 
 namespace counter = wrenna::counter;
 
@@ -61,18 +62,18 @@ void PaintPreview(HWND window) {
   UpdateTitle(window);
   RECT client;
   GetClientRect(window, &client);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  if (memory != nullptr && bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    DrawManuscriptSheet(memory, client, g_preview.layout, g_preview.text, g_preview.sheet, ManuscriptFaceName(), 1);
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old);
-  } else {
-    DrawManuscriptSheet(dc, client, g_preview.layout, g_preview.text, g_preview.sheet, ManuscriptFaceName(), 1);
-  }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  if (memory != nullptr) DeleteDC(memory);
+  {
+    const MemoryDc memory(CreateCompatibleDC(dc));
+    const GdiObject bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+    if (memory.Get() != nullptr && bitmap.Get() != nullptr) {
+      const SelectedObject selected(memory.Get(), bitmap.Get());
+      DrawManuscriptSheet(memory.Get(), client, g_preview.layout, g_preview.text, g_preview.sheet,
+                          ManuscriptFaceName(), 1);
+      BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
+    } else {
+      DrawManuscriptSheet(dc, client, g_preview.layout, g_preview.text, g_preview.sheet, ManuscriptFaceName(), 1);
+    }
+  }  // the bitmap deselected, deleted, then the memory DC
   EndPaint(window, &paint);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/counter/sheet.h"
 #include "win/edit/font.h"
+#include "win/support/handles.h"
 
 namespace counter = wrenna::counter;
 
@@ -17,33 +18,12 @@ constexpr COLORREF kInk = RGB(0, 0, 0);
 constexpr COLORREF kNumberInk = RGB(96, 96, 96);
 constexpr char kFallbackFace[] = "MS Mincho";
 
-// A GDI object made for one drawing, selected into the device context while it lives.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), previous_(object ? SelectObject(dc, object) : nullptr) {}
-  ~Selected() {
-    if (object_ == nullptr) return;
-    SelectObject(dc_, previous_);
-    DeleteObject(object_);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ object_;
-  HGDIOBJ previous_;
-};
-
-// A font owned for one drawing; it must be selected out of every device context before it goes.
-struct Font {
-  explicit Font(HFONT h) : handle(h) {}
-  ~Font() {
-    if (handle != nullptr) DeleteObject(handle);
-  }
-  Font(const Font&) = delete;
-  Font& operator=(const Font&) = delete;
-  HFONT handle;
+// A GDI object made for one drawing, selected into the device context while it lives: the
+// selection is put back before the object is deleted.
+struct Selected {
+  Selected(HDC dc, HGDIOBJ made) : object(made), selection(dc, made) {}
+  GdiObject object;
+  SelectedObject selection;  // after object: destroyed first
 };
 
 // A font of the face at a height in device units; vertical ones read top to bottom.
@@ -125,10 +105,11 @@ InkCentre MeasureVerticalInk(const std::string& face) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dc != nullptr && bitmap != nullptr && bits != nullptr) {
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+  const MemoryDc memory(CreateCompatibleDC(nullptr));
+  HDC dc = memory.Get();
+  const GdiObject bitmap(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (dc != nullptr && bitmap.Get() != nullptr && bits != nullptr) {
+    const SelectedObject selected(dc, bitmap.Get());
     const RECT all = {0, 0, kSide, kSide};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     {
@@ -151,10 +132,7 @@ InkCentre MeasureVerticalInk(const std::string& face) {
       centre.x = ((left + right + 1) / 2.0 - 2 * kHeight) / kHeight;
       centre.y = ((top + bottom + 1) / 2.0 - 2 * kHeight) / kHeight;
     }
-    SelectObject(dc, oldBitmap);
   }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  if (dc != nullptr) DeleteDC(dc);
   return centre;
 }
 
@@ -185,8 +163,9 @@ void DrawCharacters(HDC dc, const RECT& area, const counter::SheetPlan& plan, co
                     const std::string& text, int64_t sheet, const std::string& face) {
   const int glyph = static_cast<int>(std::min<int64_t>(plan.cellSize * 4 / 5, 1 << 20));
   const int halfWidth = static_cast<int>(std::min<int64_t>(plan.cellSize * 3 / 4, 1 << 20));
-  const Font vertical(MakeFont(face, glyph, true));
-  const Font upright(MakeFont(face, halfWidth, false));
+  // Fonts must be selected out of every device context before they go.
+  const GdiObject vertical(MakeFont(face, glyph, true));
+  const GdiObject upright(MakeFont(face, halfWidth, false));
   const InkCentre& ink = VerticalInk(face);
   SetTextColor(dc, kInk);
   const auto range = layout.CharactersOfSheet(sheet);
@@ -196,11 +175,11 @@ void DrawCharacters(HDC dc, const RECT& area, const counter::SheetPlan& plan, co
     RECT cell = ToRect(plan.Cell(c.line % layout.linesPerSheet, c.cell));
     if (bytes.empty() || cell.top > area.bottom || cell.right < area.left) continue;
     if (IsSingleByteText(bytes)) {
-      SelectObject(dc, upright.handle);
+      SelectObject(dc, upright.Get());
       DrawTextA(dc, bytes.data(), static_cast<int>(bytes.size()), &cell,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
     } else {
-      SelectObject(dc, vertical.handle);
+      SelectObject(dc, vertical.Get());
       VerticalText(dc, cell, bytes, glyph, ink);
     }
   }
@@ -240,12 +219,11 @@ std::string ManuscriptFaceName() {
     wanted.lfCharSet = SHIFTJIS_CHARSET;
     std::strncpy(wanted.lfFaceName, ("@" + asked).c_str(), LF_FACESIZE - 1);
     bool found = false;
-    HDC screen = GetDC(nullptr);
-    EnumFontFamiliesExA(screen, &wanted, [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
+    const WindowDc screen(nullptr);
+    EnumFontFamiliesExA(screen.Get(), &wanted, [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
       *reinterpret_cast<bool*>(found) = true;
       return 0;
     }, reinterpret_cast<LPARAM>(&found), 0);
-    ReleaseDC(nullptr, screen);
     answer = found ? asked : kFallbackFace;
   }
   return answer;

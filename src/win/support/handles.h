@@ -98,21 +98,27 @@ class HeapBuffer {
   char* bytes_;
 };
 
-// A GDI object this code created (a font, a brush, a region): DeleteObject at the end; null is none.
-class GdiObject {
+// A handle released by one call at the end, unless it is null.
+template <typename Handle, BOOL(WINAPI* kRelease)(Handle)>
+class Owned {
  public:
-  explicit GdiObject(HGDIOBJ object) : object_(object) {}
-  ~GdiObject() {
-    if (object_ != nullptr) DeleteObject(object_);
+  explicit Owned(Handle handle) : handle_(handle) {}
+  ~Owned() {
+    if (handle_ != nullptr) kRelease(handle_);
   }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
 
-  HGDIOBJ Get() const { return object_; }
+  Handle Get() const { return handle_; }
 
  private:
-  HGDIOBJ object_;
+  Handle handle_;
 };
+
+// A GDI object this code created (a font, a brush, a bitmap): DeleteObject at the end.
+using GdiObject = Owned<HGDIOBJ, DeleteObject>;
+// A memory device context from CreateCompatibleDC: DeleteDC at the end.
+using MemoryDc = Owned<HDC, DeleteDC>;
 
 // An object selected into a device context: SelectObject, then the object it replaced selected
 // back. A null object selects nothing.
