@@ -65,6 +65,29 @@ ensure_ime() {
 
 nihongo=93FA967B8CEA  # 日本語
 
+# 0. A composition in the middle of a wrapped paragraph flows on over the rows below: its
+# cursor goes down a row or more; Esc brings the caret back to its row. (It comes first: after
+# the checks below, Wine 8's XIM bridge ends the editor with an access violation in a system
+# call as the next composition starts, with or without the wrapped layout.)
+paragraph=$(for _ in $(seq 12); do printf '今日は朝から雨だった。駅までの道は静かで、誰もいない。'; done | iconv -t CP932 | xxd -p -u | tr -d '\n')
+probe set "$paragraph"
+probe select 300 300
+click_caret
+ensure_ime text
+read -r _ y0 _ < <(probe caret)
+compose nihongonobunshouwonyuuryokushiteirutokorodesu
+read -r _ y1 _ < <(probe caret)
+import -window root "$work/wrapped-composition.png"
+check "a composition in a wrapped paragraph leaves the text unchanged" "$paragraph" "$(probe text)"
+if [ "$y1" -gt "$y0" ]; then echo "PASS the composition wraps on to the next row ($y0 -> $y1)"
+else echo "FAIL the composition wraps on to the next row: caret at $y0, then $y1"; failures=$((failures + 1)); fi
+xdotool key space; settle
+import -window root "$work/wrapped-converted.png"
+xdotool key Escape; settle; xdotool key Escape; settle
+read -r _ y2 _ < <(probe caret)
+check "Esc gives the caret its row back" "$y0" "$y2"
+check "Esc leaves the paragraph unchanged" "$paragraph" "$(probe text)"
+
 # 1. The composition is drawn at the caret before anything is committed.
 probe fill 2
 click_caret
@@ -140,28 +163,6 @@ compose nihongo; xdotool key space; settle; xdotool key Return; settle
 settings=$(probe settings)
 check "typed into the settings editor" "$nihongo" "${settings: -12}"
 import -window root "$work/settings.png"
-
-# 7. A composition in the middle of a wrapped paragraph flows on over the rows below: its
-# cursor goes down a row or more; Esc brings the caret back to its row.
-xdotool key Escape; settle 1
-paragraph=$(for _ in $(seq 12); do printf '今日は朝から雨だった。駅までの道は静かで、誰もいない。'; done | iconv -t CP932 | xxd -p | tr -d '\n')
-probe set "$paragraph"
-probe select 300 300
-click_caret
-ensure_ime text
-read -r _ y0 _ < <(probe caret)
-compose nihongonobunshouwonyuuryokushiteirutokorodesu
-read -r _ y1 _ < <(probe caret)
-import -window root "$work/wrapped-composition.png"
-check "a composition in a wrapped paragraph leaves the text unchanged" "$paragraph" "$(probe text)"
-if [ "$y1" -gt "$y0" ]; then echo "PASS the composition wraps on to the next row ($y0 -> $y1)"
-else echo "FAIL the composition wraps on to the next row: caret at $y0, then $y1"; failures=$((failures + 1)); fi
-xdotool key space; settle
-import -window root "$work/wrapped-converted.png"
-xdotool key Escape; settle; xdotool key Escape; settle
-read -r _ y2 _ < <(probe caret)
-check "Esc gives the caret its row back" "$y0" "$y2"
-check "Esc leaves the paragraph unchanged" "$paragraph" "$(probe text)"
 
 echo "ime-check: $failures failed; screenshots in $work"
 exit $((failures > 0))

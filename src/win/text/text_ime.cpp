@@ -103,9 +103,12 @@ void ShowComposition(TextView& view, bool readString) {
     view.ime.composition = text::Composition{};
   }
   Relayout(view);
-  UpdateScrollBars(view);
-  if (!view.ime.composition.text.empty()) ScrollCaretIntoView(view);
-  PlaceCaret(view);
+  if (!view.ime.composition.text.empty()) {
+    ScrollCaretIntoView(view);  // brings the scroll bars up to date and places the caret too
+  } else {
+    UpdateScrollBars(view);
+    PlaceCaret(view);
+  }
 }
 
 // The result string replaces the selection as one undo step of its own, cut to the limit on a
