@@ -1,11 +1,13 @@
 // Fuzzes the soft wrap: a width, a kinsoku set, a text and a sequence of edits decoded from the
 // input. After every edit the updated rows must equal a fresh wrap of the whole text, start on
 // character starts, begin at every line start, and stay within the width unless they hang or
-// hold one character only.
+// hold one character only; and bytes spliced in for display in place of a stretch of the text
+// must show as a fresh wrap of the text with them in place does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/text/sjis.h"
 #include "core/text/wrap.h"
@@ -57,6 +59,29 @@ void Check(const std::string& text, const WrappedRows& rows, int width, ByteMeas
   }
 }
 
+// The text's rows around the splice and the spliced rows, as starts and widths in the spliced text,
+// equal a fresh wrap of the spliced text.
+void CheckSplice(const std::string& text, const WrappedRows& rows, size_t from, size_t to, const std::string& inserted,
+                 int width, ByteMeasure& measure, const LineBreakRules& rules) {
+  const SplicedRows s = SpliceRows(text, rows, from, to, inserted, measure, rules);
+  if (inserted.empty()) {
+    if (!s.rows.empty()) std::abort();
+    return;
+  }
+  const std::string spliced = text.substr(0, from) + inserted + text.substr(to);
+  const std::vector<Row> fresh = WrapText(spliced, width, measure, rules);
+  if (s.RowCount(rows.RowCount()) != fresh.size() || s.endRow < s.firstRow) std::abort();
+  size_t shown = 0;
+  const auto expect = [&](size_t start, int rowWidth) {
+    if (fresh[shown].start != start || fresh[shown].width != rowWidth) std::abort();
+    ++shown;
+  };
+  for (size_t r = 0; r < s.firstRow; ++r) expect(rows.RowStart(r), rows.RowAt(r).width);
+  for (const Row& row : s.rows) expect(s.base + row.start, row.width);
+  for (size_t r = s.endRow; r < rows.RowCount(); ++r) expect(rows.RowStart(r) - (to - from) + inserted.size(), rows.RowAt(r).width);
+  if (spliced.compare(s.base, s.bytes.size(), s.bytes) != 0) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,6 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text.replace(from, removed, inserted);
     rows.Update(text, from, removed, inserted.size(), measure, rules);
     Check(text, rows, width, measure, rules);
+    // A composition over a stretch of the text, on character starts.
+    const size_t a = CharStartAtOrBefore(text.data(), text.size(), 0, in.Below(text.size()));
+    const size_t b = CharStartAtOrBefore(text.data(), text.size(), a, a + in.Below(text.size() - a) % 24);
+    CheckSplice(text, rows, a, b, in.Bytes(in.Byte() % 12), width, measure, rules);
   }
   return 0;
 }

@@ -181,7 +181,7 @@ TEST(TextWrapTest, SplicedRowsEqualAFreshWrapOfTheSplicedText) {
       Sjis("あ"), Sjis("漢字"), Sjis("。"), Sjis("」"), Sjis("「"), "a", "word", " ", "\t", "\r\n", "\n",
       "\x81", Sjis("ﾊﾞ"), Sjis("かな。")};
   const std::vector<std::string> inserts = {Sjis("に"), Sjis("日本語"), Sjis("。"), Sjis("」」"),
-                                            Sjis("「か"), "word", "ab cd"};
+                                            Sjis("「か"), "word", "ab cd", "\r", "\n", "\x81"};
   std::mt19937 random(13);
   CellMeasure measure;
   for (int round = 0; round < 3000; ++round) {

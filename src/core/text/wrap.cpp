@@ -216,7 +216,9 @@ SplicedRows SpliceRows(std::string_view text, const WrappedRows& rows, size_t fr
   s.base = rows.RowStart(s.firstRow);
   s.from = from;
   s.to = to;
-  size_t lineEnd = to;
+  // The line that holds to, in the text with the bytes in place: an LF at to after an inserted CR
+  // is the end of the CR's line, not of to's.
+  size_t lineEnd = to + (inserted.back() == '\r' && to < text.size() && text[to] == '\n' ? 1 : 0);
   while (lineEnd < text.size() && !IsLineEnd(text[lineEnd])) ++lineEnd;
   s.bytes.reserve(from - s.base + inserted.size() + (lineEnd - to));
   s.bytes.append(text.substr(s.base, from - s.base));
