@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <utility>
 
+#include "win/support/handles.h"
 #include "win/text/view_state.h"
 
 namespace wrenna::textview {
@@ -120,12 +120,15 @@ class LinePainter {
   // solid for a converted clause, thick for the clause being worked on.
   void Underline(int left, int right, int bottom, text::ClauseStyle style) {
     if (style == text::ClauseStyle::kInput) {
-      // Every other pixel, in one call: a brush of alternating pixels in the text colour.
-      if (dots_.get() == nullptr) dots_ = DotBrush::Make();
+      // Every other pixel, in one call: a pattern brush of alternating pixels (clear bits in the
+      // text colour, set ones in the background colour).
+      static const WORD kRows[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+      const GdiObject pattern(CreateBitmap(8, 8, 1, 1, kRows));
+      const GdiObject dots(pattern.Get() != nullptr ? CreatePatternBrush(static_cast<HBITMAP>(pattern.Get())) : nullptr);
       const RECT line{left, bottom - 1, right, bottom};
       SetTextColor(dc_, text_);
       SetBkColor(dc_, back_);
-      if (dots_.get() != nullptr) FillRect(dc_, &line, dots_.get());
+      if (dots.Get() != nullptr) FillRect(dc_, &line, static_cast<HBRUSH>(dots.Get()));
     } else {
       Fill(left, bottom - (style == text::ClauseStyle::kTargetInput ? 2 : 1), right, bottom, text_);
     }
@@ -158,40 +161,8 @@ class LinePainter {
     SetBkColor(dc_, selected ? selectedBack_ : back_);
   }
 
-  // A pattern brush of alternating pixels (set bits in the background colour, clear ones in the
-  // text colour), deleted with its bitmap when it goes out of scope.
-  class DotBrush {
-   public:
-    static DotBrush Make() {
-      static const WORD kRows[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
-      DotBrush dots;
-      dots.bitmap_ = CreateBitmap(8, 8, 1, 1, kRows);
-      if (dots.bitmap_ != nullptr) dots.brush_ = CreatePatternBrush(dots.bitmap_);
-      return dots;
-    }
-    DotBrush() = default;
-    DotBrush(DotBrush&& o) noexcept : bitmap_(o.bitmap_), brush_(o.brush_) { o.bitmap_ = nullptr, o.brush_ = nullptr; }
-    DotBrush& operator=(DotBrush&& o) noexcept {
-      std::swap(bitmap_, o.bitmap_);
-      std::swap(brush_, o.brush_);
-      return *this;
-    }
-    DotBrush(const DotBrush&) = delete;
-    DotBrush& operator=(const DotBrush&) = delete;
-    ~DotBrush() {
-      if (brush_ != nullptr) DeleteObject(brush_);
-      if (bitmap_ != nullptr) DeleteObject(bitmap_);
-    }
-    HBRUSH get() const { return brush_; }
-
-   private:
-    HBITMAP bitmap_ = nullptr;
-    HBRUSH brush_ = nullptr;
-  };
-
   TextView& view_;
   HDC dc_;
-  DotBrush dots_;  // made when first needed
   int right_;
   int y_ = 0;
   COLORREF text_, back_, selectedText_, selectedBack_;
