@@ -17,7 +17,10 @@ target_link_options(wrenna_core_checked PUBLIC ${WRENNA_SANITIZE})
 
 add_executable(wrenna-cli ${WRENNA_CLI_SOURCES} ${WRENNA_SAVE_SOURCES})
 target_link_libraries(wrenna-cli PRIVATE wrenna_core)
-target_compile_options(wrenna-cli PRIVATE ${WRENNA_WARNINGS})
+# The tool that the Debian package carries: built with the distribution's hardening.
+target_compile_options(wrenna-cli PRIVATE ${WRENNA_WARNINGS} -fstack-protector-strong)
+target_compile_definitions(wrenna-cli PRIVATE _FORTIFY_SOURCE=2)
+target_link_options(wrenna-cli PRIVATE -Wl,-z,relro,-z,now)
 
 # The same tool, checked, for the tests that run it.
 add_executable(wrenna-cli-checked ${WRENNA_CLI_SOURCES} ${WRENNA_SAVE_SOURCES})

@@ -12,6 +12,7 @@ packages=(
   cups printer-driver-cups-pdf poppler-utils
   nkf
   uim uim-xim uim-anthy openbox
+  lintian dpkg-dev file
 )
 
 missing=()

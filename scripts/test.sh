@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the core's tests natively (ASan, UBSan), a short run of
-# every fuzz target, then the window tests in-process under Wine on an Xvfb display of their own,
-# and wrenna-cli's convert tests again with the Windows exe.
+# every fuzz target, the packages (scripts/package.sh, scripts/check-package.sh), wrenna-cli's
+# convert tests again with the Windows exe, and last the window tests in-process under Wine on an
+# Xvfb display of their own.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -38,6 +39,10 @@ step "Wine session"
 # The printer queue first: Wine lists the printers when it starts. As root it must work.
 cups_start || { [ "$(id -u)" -ne 0 ] || status=1; }
 wine_session_start || exit 1
+
+step "packages: the zip and the .deb, checked and (as root) installed"
+bash scripts/package.sh || status=1
+bash scripts/check-package.sh || status=1
 
 step "wrenna-cli convert tests with the Windows exe under Wine"
 WRENNA_CLI="wine $WRENNA_BUILD/windows/wrenna-cli.exe" "$WRENNA_BUILD/native/wrenna_core_tests" \

@@ -38,6 +38,17 @@ REG
   wine regedit /S "$reg" </dev/null >/dev/null 2>&1
 }
 
+# Debian's Wine looks for its own fonts beside the system's, not in /usr/share/wine/fonts where
+# they are, so caption buttons lack their symbol font (Marlett) and show letters: the prefix's
+# Fonts folder gets a link to it (the launcher scripts/wrenna does the same in the user's prefix).
+wine_prefix_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" marlett
+  [ ! -e "$fonts/marlett.ttf" ] || return 0
+  for marlett in /usr/share/wine/fonts/marlett.ttf /usr/lib/wine/fonts/marlett.ttf; do
+    if [ -f "$marlett" ]; then mkdir -p "$fonts" && ln -sf "$marlett" "$fonts/marlett.ttf"; return 0; fi
+  done
+}
+
 # Creates the prefix when it is missing (about 10 s), then applies the settings once.
 wine_prefix_init() {
   if [ ! -f "$WINEPREFIX/.wrenna-ready" ]; then
@@ -49,6 +60,7 @@ wine_prefix_init() {
     wineserver -w 2>/dev/null || true
     touch "$WINEPREFIX/.wrenna-ready"
   fi
+  wine_prefix_fonts
 }
 
 # Starts Xvfb on a display number no other program uses and exports DISPLAY.
