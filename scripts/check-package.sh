@@ -89,7 +89,8 @@ if DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y 
   [ -n "${report:-}" ] || fail "/usr/bin/wrenna-cli count printed nothing"
   man -w wrenna >/dev/null 2>&1 || fail "man wrenna finds no page"
 
-  as_user /usr/bin/wrenna --help | grep -q 'AppData/Local/Wrenna/recovery' || fail "wrenna --help names no recovery folder"
+  help=$(as_user /usr/bin/wrenna --help) || fail "wrenna --help failed"
+  grep -q 'AppData/Local/Wrenna/recovery' <<<"$help" || fail "wrenna --help names no recovery folder"
   as_user /usr/bin/wrenna story.txt >"$work/launcher.out" 2>&1 &
   launcher=$!
   main_window_came || fail "/usr/bin/wrenna opened no main window as a user on a fresh prefix"
