@@ -424,6 +424,50 @@ TEST(TextBufferUndo, ChangesSetModifiedAndRevision) {
   EXPECT_TRUE(buffer.Modified());
 }
 
+// The history keeps its newest steps within the bound: 500 select-all + paste rounds of a full
+// document (the loop that grew the editor by hundreds of MB) and 30000 one-character steps.
+TEST(TextBufferUndo, HistoryStaysWithinItsBoundOldestDroppedFirst) {
+  TextBuffer buffer(60000);
+  std::vector<std::string> texts;  // the text after each round
+  for (int round = 0; round < 500; ++round) {
+    buffer.Select(0, buffer.Length());
+    buffer.ReplaceSelection(std::string(60000, static_cast<char>('a' + round % 26)), UndoMode::kNewStep);
+    texts.push_back(std::string(buffer.Text()));
+    ASSERT_LE(buffer.HistoryBytes(), TextBuffer::kHistoryBytes);
+  }
+  size_t undone = 0;
+  while (buffer.Undo()) {
+    ++undone;
+    ASSERT_EQ(buffer.Text(), texts[texts.size() - 1 - undone]);  // every kept step still undoes exactly
+  }
+  EXPECT_GT(undone, 100u);
+  EXPECT_LT(undone, 500u);
+  // Redo brings all of them back, and the history has not grown on the way.
+  const size_t held = buffer.HistoryBytes();
+  while (buffer.Redo()) {}
+  EXPECT_EQ(buffer.Text(), texts.back());
+  EXPECT_EQ(buffer.HistoryBytes(), held);
+
+  // Many small steps: the step count is the bound; a new change after undoing drops the redo side.
+  buffer.SetText("");
+  for (size_t i = 0; i < TextBuffer::kHistorySteps + 500; ++i) buffer.ReplaceSelection("x", UndoMode::kNewStep);
+  size_t steps = 0;
+  while (buffer.Undo()) ++steps;
+  EXPECT_EQ(steps, TextBuffer::kHistorySteps);
+  EXPECT_EQ(buffer.Length(), 500u);
+  buffer.ReplaceSelection("y", UndoMode::kNewStep);
+  EXPECT_FALSE(buffer.CanRedo());
+  EXPECT_LT(buffer.HistoryBytes(), size_t{4096});
+
+  // A single step larger than the bound is kept: the last change can always be undone.
+  TextBuffer large(0);
+  large.ReplaceSelection(std::string(TextBuffer::kHistoryBytes + 10, 'z'), UndoMode::kNewStep);
+  large.ReplaceSelection("q", UndoMode::kNewStep);
+  EXPECT_TRUE(large.Undo());
+  EXPECT_FALSE(large.CanUndo());  // the large step went to make room
+  EXPECT_EQ(large.Text(), std::string(TextBuffer::kHistoryBytes + 10, 'z'));
+}
+
 TEST(TextBufferChanges, ViewIntoOwnTextIsSafeToInsert) {
   TextBuffer buffer = BufferWith(std::string(100, 'x') + "tail");
   buffer.Select(0, 0);

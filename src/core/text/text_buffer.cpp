@@ -22,6 +22,9 @@ void Grow(Container& container, size_t wanted) {
   if (container.capacity() < wanted) container.reserve(std::max(wanted, container.capacity() * 2));
 }
 
+// The memory one history step holds: the record and the room of its two byte strings.
+size_t StepCost(const Change& step) { return sizeof(Change) + step.removed.capacity() + step.inserted.capacity(); }
+
 // Bytes up to the first NUL.
 std::string_view BeforeNul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
@@ -246,6 +249,7 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
   if (mode != UndoMode::kForgetAll) {
     const bool joins = JoinsOpenRun(from, to, bytes, run);
     if (!joins) undo_.push_back(Change{from, {}, {}});
+    const size_t costBefore = joins ? StepCost(undo_.back()) : 0;
     try {
       Grow(undo_.back().removed, undo_.back().removed.size() + (to - from));
       Grow(undo_.back().inserted, undo_.back().inserted.size() + bytes.size());
@@ -255,8 +259,10 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
     }
     record = &undo_.back();
     prepends = joins && run == Run::kBackspace;
+    // The room is all reserved: the appends below leave the cost as it is now.
+    historyBytes_ += StepCost(*record) - costBefore;
   }
-  redo_.clear();
+  DropRedo();
   openRun_ = mode == UndoMode::kForgetAll ? Run::kNone : run;
   if (run == Run::kTyping) {
     runEndsWord_ = !bytes.empty() && EndsUndoWord(bytes.data(), bytes.size(), LastCharStart(bytes));
@@ -271,6 +277,23 @@ void TextBuffer::ReplaceRange(size_t from, size_t to, std::string_view bytes, Un
   }
   Insert(from, bytes, record);
   if (mode == UndoMode::kForgetAll) ClearHistory();
+  TrimHistory();
+}
+
+void TextBuffer::DropRedo() {
+  for (const Change& step : redo_) historyBytes_ -= StepCost(step);
+  redo_.clear();
+}
+
+void TextBuffer::TrimHistory() {
+  size_t dropped = 0;
+  while (undo_.size() - dropped > 1 &&
+         (historyBytes_ > kHistoryBytes || undo_.size() - dropped > kHistorySteps)) {
+    historyBytes_ -= StepCost(undo_[dropped]);
+    ++dropped;
+  }
+  // Moving the newer steps down allocates nothing.
+  if (dropped > 0) undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(dropped));
 }
 
 void TextBuffer::Insert(size_t offset, std::string_view bytes, Change* record) {
@@ -322,6 +345,7 @@ bool TextBuffer::MoveStep(std::vector<Change>& from, std::vector<Change>& to, bo
 void TextBuffer::ClearHistory() {
   undo_.clear();
   redo_.clear();
+  historyBytes_ = 0;
   openRun_ = Run::kNone;
 }
 

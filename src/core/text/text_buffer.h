@@ -128,6 +128,14 @@ class TextBuffer {
   // A counter that grows with every change of the text (for views that cache layout).
   unsigned long long Revision() const { return revision_; }
 
+  // The bound of the history: the oldest steps are dropped while the steps (undo and redo)
+  // hold more than kHistoryBytes or there are more than kHistorySteps undo steps; the newest
+  // step is always kept. 16 MiB holds about 140 select-all + paste steps of a full document.
+  static constexpr size_t kHistoryBytes = size_t{16} << 20;
+  static constexpr size_t kHistorySteps = 10000;
+  // The memory the history holds now, as counted against kHistoryBytes.
+  size_t HistoryBytes() const { return historyBytes_; }
+
  private:
   // The one insert path and the one delete path. Their callers reserve all the room they need
   // first (text, line index, record), so these never allocate; with a record given they also
@@ -158,12 +166,17 @@ class TextBuffer {
   // Takes the newest step of from back (undoing) or makes it again, selects the text it
   // restores and moves the step onto to. False when from is empty.
   bool MoveStep(std::vector<Change>& from, std::vector<Change>& to, bool undoing);
+  // Drops the oldest undo steps until the history is within its bound again.
+  void TrimHistory();
+  // Drops the steps that could be made again (a new change ends them).
+  void DropRedo();
 
   std::string bytes_;               // the text; never holds NUL
   std::vector<size_t> lineStarts_;  // lineStarts_[0] == 0; one entry per line, ascending
   size_t limit_;                    // 1 <= limit_ <= kLargestLimit
   size_t anchor_ = 0, caret_ = 0;   // on character starts, <= bytes_.size()
   std::vector<Change> undo_, redo_;
+  size_t historyBytes_ = 0;         // StepCost summed over undo_ and redo_
   Run openRun_ = Run::kNone;        // the newest undo step is a run of this kind that may grow
   bool runEndsWord_ = false;        // an open typing run's last character ends a word
   std::uint64_t lastTypedAt_ = 0;   // clock_ at the last typed character of the open run
