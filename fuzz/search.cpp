@@ -1,5 +1,5 @@
 // Fuzzes the byte search and Replace All: FindForward against a plain scan over a snapshot of
-// its exact size (any offset, also negative or beyond the end), FitInsertion's bounds, and the
+// its exact size (any offset, also negative or beyond the end), FitPrefix's bounds, and the
 // one-pass Replace All against the literal replace loop on a limited text.
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,12 @@ size_t UnitLength(std::string_view bytes, size_t pos) {
   return wrenna::text::CharLengthAt(bytes.data(), bytes.size(), pos);
 }
 
+// The length of the unit the limit may not split at pos: a CR LF pair, else a character.
+size_t FitUnitLength(std::string_view bytes, size_t pos) {
+  const bool crlf = bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n';
+  return crlf ? 2 : UnitLength(bytes, pos);
+}
+
 // Replace Next again and again on a text component limited to limit bytes.
 edit::ReplaceAllResult Loop(std::string text, long long offset, std::string_view pattern,
                             std::string_view replacement, size_t limit) {
@@ -41,7 +47,7 @@ edit::ReplaceAllResult Loop(std::string text, long long offset, std::string_view
       const size_t hit = edit::FindForward(text, r.offset, pattern);
       if (hit == edit::kNoHit) break;
       const size_t kept = text.size() - pattern.size();
-      const size_t fit = edit::FitInsertion(replacement, limit > kept ? limit - kept : 0);
+      const size_t fit = wrenna::text::FitPrefix(replacement, limit > kept ? limit - kept : 0);
       text.replace(hit, pattern.size(), replacement.substr(0, fit));
       // The caret goes after the inserted bytes, past the rest of a character they end inside.
       const size_t end = hit + fit;
@@ -74,14 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view view(snapshot.get(), text.size());
   FUZZ_CHECK(edit::FindForward(view, offset, pattern) == Scan(view, offset, pattern));
 
-  // FitInsertion keeps whole units only, and as many as the room takes.
+  // FitPrefix keeps whole units only (characters, CR LF pairs), and as many as the room takes.
   const size_t room = static_cast<size_t>(choice >> 4) * 3;
-  const size_t fit = edit::FitInsertion(replacement, room);
+  const size_t fit = wrenna::text::FitPrefix(replacement, room);
   FUZZ_CHECK(fit <= room && fit <= replacement.size());
   size_t at = 0;
-  while (at < fit) at += UnitLength(replacement, at);
+  while (at < fit) at += FitUnitLength(replacement, at);
   FUZZ_CHECK(at == fit);
-  FUZZ_CHECK(fit == replacement.size() || fit + UnitLength(replacement, fit) > room);
+  FUZZ_CHECK(fit == replacement.size() || fit + FitUnitLength(replacement, fit) > room);
 
   const edit::ReplaceAllResult one = edit::ReplaceAll(view, offset, pattern, replacement, limit);
   const edit::ReplaceAllResult loop = Loop(text, offset, pattern, replacement, limit);

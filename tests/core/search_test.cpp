@@ -6,32 +6,46 @@
 #include <string>
 
 #include "core/text/sjis.h"
+#include "core/text/text_buffer.h"
 #include "sjis.h"
 
 using wrenna::edit::FindForward;
-using wrenna::edit::FitInsertion;
+using wrenna::text::FitPrefix;
 using wrenna::edit::kNoHit;
 using wrenna::edit::ReplaceAll;
 
 namespace {
 
-// The main edit control as the find code sees it: bytes, a selection, and a limit that cuts
-// an insertion so that the text never exceeds it.
+// The main edit control as the find code drives it: the real text buffer, and the selection the
+// search last made. A replacement goes through the buffer's own replace when the buffer takes the
+// hit as its selection unchanged; a hit that starts or ends inside a two-byte character takes the
+// exact-bytes path (only the hit's bytes give way, the insertion cut as the buffer cuts one).
 struct ModelControl {
-  std::string text;
-  size_t selStart = 0, selEnd = 0;
-  size_t limit = 60000;
+  explicit ModelControl(const std::string& text, size_t limit = 60000) : buffer(limit) { buffer.SetText(text); }
+
+  std::string Text() const { return std::string(buffer.Text()); }
 
   void ReplaceSel(const std::string& bytes) {
-    const size_t kept = text.size() - (selEnd - selStart);
-    const size_t room = limit > kept ? limit - kept : 0;
-    const std::string inserted = bytes.substr(0, FitInsertion(bytes, room));
-    text.replace(selStart, selEnd - selStart, inserted);
-    // The caret goes after the inserted bytes, past the rest of a character they end inside.
-    const size_t end = selStart + inserted.size();
-    const size_t start = wrenna::text::CharStartAtOrBefore(text.data(), text.size(), 0, end);
-    selStart = selEnd = start < end ? start + wrenna::text::CharLengthAt(text.data(), text.size(), start) : end;
+    buffer.Select(selStart, selEnd);
+    if (buffer.SelectionStart() == selStart && buffer.SelectionEnd() == selEnd) {
+      buffer.ReplaceSelection(bytes, wrenna::text::UndoMode::kNewStep);
+    } else {
+      const std::string text = Text();
+      wrenna::text::TextBuffer before(buffer.Limit() - (text.size() - selEnd));  // >= selEnd >= 1
+      before.SetText(text.substr(0, selStart));
+      before.Select(selStart, selStart);
+      const size_t inserted = before.ReplaceSelection(bytes, wrenna::text::UndoMode::kNewStep);
+      const std::string whole = std::string(before.Text()) + text.substr(selEnd);
+      buffer.Select(0, buffer.Length());
+      buffer.ReplaceSelection(whole, wrenna::text::UndoMode::kForgetAll);
+      const size_t caret = wrenna::edit::CaretAfterInsertion(whole, selStart + inserted);
+      buffer.Select(caret, caret);
+    }
+    selStart = selEnd = buffer.Caret();
   }
+
+  wrenna::text::TextBuffer buffer;
+  size_t selStart = 0, selEnd = 0;
 };
 
 // A replace run: the text, the search offset, the find and replace texts, and the limit of the
@@ -44,15 +58,13 @@ struct ReplaceRun {
 
   // The control as the run starts on it.
   ModelControl Control() const {
-    ModelControl control{text};
-    control.limit = limit;
-    return control;
+    return ModelControl(text, limit);
   }
 };
 
 // The search and replace steps exactly as the dialogs' loop runs them, one snapshot per call.
 int SearchForwardOn(ModelControl& control, long long& offset, const std::string& find) {
-  const std::string snapshot = control.text;
+  const std::string snapshot = control.Text();
   const size_t hit = FindForward(snapshot, offset, find);
   if (hit == kNoHit) return 0;
   offset = static_cast<long long>(hit + find.size());
@@ -110,7 +122,7 @@ TEST(FindForwardTest, FindsTheNearestOccurrenceAtOrAfterTheOffset) {
 }
 
 TEST(FindForwardTest, ThreeFindNextPressesOnAbcAbc) {
-  ModelControl control{"abc abc"};
+  ModelControl control("abc abc");
   long long offset = 0;
   ASSERT_EQ(1, SearchForwardOn(control, offset, "abc"));
   EXPECT_EQ(0u, control.selStart);
@@ -125,7 +137,7 @@ TEST(FindForwardTest, ThreeFindNextPressesOnAbcAbc) {
   EXPECT_EQ(7, offset);
 }
 
-TEST(FitInsertionTest, CutsOnlyBetweenCharacters) {
+TEST(FitPrefixTest, CutsOnlyBetweenCharactersAndNeverInsideCrLf) {
   struct Case {
     std::string insertion;
     size_t room;
@@ -141,8 +153,12 @@ TEST(FitInsertionTest, CutsOnlyBetweenCharacters) {
       {"\x83 ", 1, 1},             // a space is no trail byte: two characters
       {"\x83\x0D", 1, 1},
       {Sjis("ｱｲ"), 1, 1},          // half-width katakana are one byte
+      {"a\r\nb", 2, 1},            // never between CR and LF
+      {"a\r\nb", 3, 3},
+      {"a\r\rb", 2, 2},            // a lone CR is a unit of its own
+      {"\n\r", 1, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.fitted, FitInsertion(c.insertion, c.room)) << c.insertion;
+  for (const Case& c : cases) EXPECT_EQ(c.fitted, FitPrefix(c.insertion, c.room)) << c.insertion;
 }
 
 TEST(ReplaceNextTest, OffsetGoesRightAfterTheInsertedText) {
@@ -162,7 +178,7 @@ TEST(ReplaceNextTest, OffsetGoesRightAfterTheInsertedText) {
     ModelControl control = c.Control();
     long long offset = c.offset;
     ASSERT_EQ(1, ReplaceNextOn(control, offset, c.find, c.replace)) << c.text;
-    EXPECT_EQ(c.after, control.text);
+    EXPECT_EQ(c.after, control.Text());
     EXPECT_EQ(c.offsetAfter, offset) << c.text;
     EXPECT_EQ(wrenna::edit::OffsetAfterReplace(c.text.find(c.find, c.offset), c.replace.size()), offset);
   }
@@ -208,14 +224,15 @@ TEST(ReplaceAllTest, MatchesTheLoopOnTheNamedCases) {
     long long offset = c.offset;
     if (c.find.empty()) continue;  // the loop would never end; the dialogs never send it
     EXPECT_EQ(c.replacements, ReplaceAllLoopOn(control, offset, c.find, c.replace)) << c.text;
-    EXPECT_EQ(c.after, control.text) << c.text;
+    EXPECT_EQ(c.after, control.Text()) << c.text;
     EXPECT_EQ(c.offsetAfter, offset) << c.text;
   }
 }
 
 TEST(ReplaceAllTest, OnePassGivesWhatTheLoopGivesOnRandomCases) {
   std::mt19937 random(20261220);
-  const std::string alphabet = "ab\x83\x41\x82";  // ASCII, lead bytes and a byte that is both
+  // ASCII, lead bytes, a byte that is both, and the line ends that the limit may not split
+  const std::string alphabet = "ab\x83\x41\x82\r\n";
   auto pick = [&](size_t maxLength, size_t minLength) {
     std::string s(std::uniform_int_distribution<size_t>(minLength, maxLength)(random), ' ');
     for (char& ch : s) ch = alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
@@ -226,9 +243,7 @@ TEST(ReplaceAllTest, OnePassGivesWhatTheLoopGivesOnRandomCases) {
     const size_t limit = text.size() + std::uniform_int_distribution<size_t>(0, 6)(random);
     const long long start = std::uniform_int_distribution<long long>(0, text.size() + 2)(random);
 
-    ModelControl control{text};
-    control.limit = limit;
-    control.selStart = control.selEnd = 0;
+    ModelControl control(text, limit);
     long long offset = start;
     const size_t loopCount = ReplaceAllLoopOn(control, offset, find, replace);
     const auto result = ReplaceAll(text, start, find, replace, limit);
@@ -236,7 +251,7 @@ TEST(ReplaceAllTest, OnePassGivesWhatTheLoopGivesOnRandomCases) {
     SCOPED_TRACE(testing::Message() << "text '" << text << "' @" << start << " find '" << find
                                     << "' replace '" << replace << "' limit " << limit);
     ASSERT_EQ(loopCount, result.replacements);
-    ASSERT_EQ(control.text, result.text);
+    ASSERT_EQ(control.Text(), result.text);
     ASSERT_EQ(offset, result.offset);
     ASSERT_LE(result.text.size(), std::max(limit, text.size()));
     if (loopCount == 0) continue;

@@ -19,16 +19,6 @@ size_t CaretAfterInsertion(std::string_view text, size_t end) {
   return start >= end ? start : start + text::CharLengthAt(text.data(), text.size(), start);
 }
 
-size_t FitInsertion(std::string_view insertion, size_t room) {
-  size_t fitted = 0;
-  while (fitted < insertion.size()) {
-    const size_t length = text::CharLengthAt(insertion.data(), insertion.size(), fitted);
-    if (fitted + length > room) break;
-    fitted += length;
-  }
-  return fitted;
-}
-
 ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string_view pattern,
                             std::string_view replacement, size_t limit) {
   ReplaceAllResult result;
@@ -55,7 +45,7 @@ ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string
     const size_t hitStart = out.size();
     const size_t keptLength = currentLength - pattern.size();
     const size_t room = limit > keptLength ? limit - keptLength : 0;
-    out.append(replacement.substr(0, FitInsertion(replacement, room)));
+    out.append(replacement.substr(0, text::FitPrefix(replacement, room)));
     consumed = hit + pattern.size();
     result.caret = out.size();
     result.offset = OffsetAfterReplace(hitStart, replacement.size());

@@ -24,10 +24,6 @@ long long OffsetAfterReplace(size_t hitStart, size_t replaceLength);
 // (the text afterwards): end itself, or the end of the two-byte character that end falls inside.
 size_t CaretAfterInsertion(std::string_view text, size_t end);
 
-// How many leading bytes of insertion fit into room bytes without cutting a two-byte character
-// in half (the rule the text component applies to an insertion at its limit).
-size_t FitInsertion(std::string_view insertion, size_t room);
-
 // The outcome of replacing every occurrence from the search offset on, exactly as repeated
 // `ReplaceNext` calls on a text component limited to `limit` bytes leave it.
 struct ReplaceAllResult {
@@ -38,7 +34,7 @@ struct ReplaceAllResult {
 };
 
 // Replace All from offset: every non-empty-pattern occurrence at or after offset is replaced
-// left to right; each insertion is cut by FitInsertion to what the limit leaves room for, and the
+// left to right; each insertion is cut by text::FitPrefix to what the limit leaves room for, and the
 // offset still moves by the whole replace text. An empty pattern replaces nothing (it would never
 // end). One linear pass over the text.
 ReplaceAllResult ReplaceAll(std::string_view text, long long offset, std::string_view pattern,

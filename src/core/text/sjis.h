@@ -39,8 +39,9 @@ size_t CharLengthAt(const char* bytes, size_t length, size_t pos);
 // lead-range bytes just before pos is walked: a byte that cannot lead ends its character.
 size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t pos);
 
-// The longest prefix of bytes, at most room bytes, that ends on a character boundary of bytes
-// itself and does not split a CR LF pair.
+// What fits at a limit: the longest prefix of bytes, at most room bytes, that ends on a
+// character boundary of bytes itself and does not split a CR LF pair. The one rule for every
+// cut at a limit (the text buffer, Replace, Replace All, the printed line).
 size_t FitPrefix(std::string_view bytes, size_t room);
 
 }  // namespace wrenna::text

@@ -8,6 +8,7 @@
 
 #include "core/app/texts.h"
 #include "core/edit/search.h"
+#include "core/text/sjis.h"
 #include "win/app/app.h"
 #include "win/app/files.h"
 
@@ -100,7 +101,7 @@ void ReplaceExactBytes(HWND edit, size_t start, size_t count, const char* replac
     std::string_view insertion(replacement);
     const size_t kept = static_cast<size_t>(length) - count;
     const size_t room = kept < static_cast<size_t>(kDocumentLimit) ? kDocumentLimit - kept : 0;
-    insertion = insertion.substr(0, wrenna::edit::FitInsertion(insertion, room));
+    insertion = insertion.substr(0, wrenna::text::FitPrefix(insertion, room));
     std::string result;
     result.reserve(kept + insertion.size());
     result.append(text.substr(0, start)).append(insertion).append(text.substr(start + count));
