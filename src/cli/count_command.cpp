@@ -1,5 +1,7 @@
 // wrenna-cli count: the report the counter window draws, for a file or standard input.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -20,7 +22,8 @@ const char kCountUsage[] =
     "override them.\n";
 
 // Counts the stream in pieces, which a second thread reads while this one counts the piece
-// before; the text need not fit in memory.
+// before; the text need not fit in memory. Reading stops at the NUL that ends the text, so an
+// endless stream of NULs ends too.
 counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings) {
   constexpr size_t kPieceSize = 1024 * 1024;  // as wrenna-cli convert reads
   std::setvbuf(in, nullptr, _IONBF, 0);  // each piece read straight into its block
@@ -29,7 +32,9 @@ counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettin
     for (uint8_t* block; (block = pieces.Acquire()) != nullptr;) {
       const size_t got = std::fread(block, 1, kPieceSize, in);
       if (got == 0) break;
+      const bool endsText = std::memchr(block, '\0', got) != nullptr;  // counted up to that NUL
       pieces.Publish(got);
+      if (endsText) break;
     }
     pieces.Close();
   });
@@ -42,6 +47,16 @@ counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettin
   }
   reader.join();
   return counter.Finish();
+}
+
+// Writes the report to standard output; 1 with a message when it did not all go out.
+int WriteReport(const std::string& report) {
+  errno = 0;
+  const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size();
+  if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "wrenna-cli count: cannot write the report: %s\n",
+               errno != 0 ? std::strerror(errno) : "write error");
+  return 1;
 }
 
 }  // namespace
@@ -61,6 +76,5 @@ int RunCountCommand(int argc, char** argv) {
   }
   const std::string report =
       counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet, settings.kinsokuSet, count);
-  std::fwrite(report.data(), 1, report.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return WriteReport(report);
 }

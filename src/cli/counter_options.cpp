@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/counter/profile.h"
@@ -32,22 +30,35 @@ bool ParseWholeNumber(const char* text, int32_t& number) {
   return true;
 }
 
-// Reads a whole file; false when it cannot be opened.
-bool ReadWholeFile(const char* path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// How reading a settings file went.
+enum class FileRead { kRead, kMissing, kFailed };
+
+// Reads a whole file into contents; kMissing when there is no file of that name, kFailed (errno
+// set) when it cannot be opened or read, a folder included.
+FileRead ReadWholeFile(const char* path, std::string& contents) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
+  char piece[4096];
+  size_t got;
+  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) contents.append(piece, got);
+  const int error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (error == 0) return FileRead::kRead;
+  errno = error;
+  return FileRead::kFailed;
 }
 
-// The settings from the file by the editor's rules (a missing COUNTER.INI gives the defaults).
+// The settings from the file by the editor's rules (a missing COUNTER.INI gives the defaults;
+// a named file that is missing, or any that cannot be read, a folder included, is an error).
 int LoadSettings(const char* command, const CounterOptions& options, counter::CounterSettings& settings) {
   std::string ini;
-  if (options.settingsFile != nullptr && !ReadWholeFile(options.settingsFile, ini)) {
-    std::fprintf(stderr, "wrenna-cli %s: cannot read %s: %s\n", command, options.settingsFile, std::strerror(errno));
+  const char* path = options.settingsFile != nullptr ? options.settingsFile : "COUNTER.INI";
+  const FileRead read = ReadWholeFile(path, ini);
+  if (read == FileRead::kFailed || (read == FileRead::kMissing && options.settingsFile != nullptr)) {
+    std::fprintf(stderr, "wrenna-cli %s: cannot read %s: %s\n", command, path,
+                 std::strerror(read == FileRead::kMissing ? ENOENT : errno));
     return 1;
   }
-  if (options.settingsFile == nullptr) ReadWholeFile("COUNTER.INI", ini);
   const std::string cells = counter::ReadProfileValue(ini, texts::kSection, texts::kCellsKey);
   const std::string lines = counter::ReadProfileValue(ini, texts::kSection, texts::kLinesKey);
   const std::string kinsoku = counter::ReadProfileValue(ini, texts::kSection, texts::kKinsokuKey);

@@ -1,5 +1,7 @@
 // wrenna-cli count, run as a user runs it: in a folder, with or without COUNTER.INI.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -82,6 +84,31 @@ TEST_F(CliCountTest, ErrorsGoToStandardErrorWithAnExitCode) {
   }
   EXPECT_EQ(2, Run("--kinsoku " + std::string(256, 'k')));
   EXPECT_EQ(0, Run("--kinsoku " + std::string(255, 'k')));
+}
+
+// A folder where a settings file should be, and output that cannot be written, end with 1 and a
+// message (never an abort); the text's NUL ends the reading, so an endless input of NULs ends.
+TEST_F(CliCountTest, FoldersOutputErrorsAndTheEndingNul) {
+  Write("in.txt", std::string("ab\0cd\n", 6));
+  ASSERT_EQ(0, mkdir(Path("folder").c_str(), 0700));
+  EXPECT_EQ(1, Run("--settings folder in.txt"));
+  EXPECT_NE(std::string::npos, err.find("cannot read folder")) << err;
+  ASSERT_EQ(0, mkdir(Path("COUNTER.INI").c_str(), 0700));
+  EXPECT_EQ(1, Run("in.txt"));
+  EXPECT_NE(std::string::npos, err.find("cannot read COUNTER.INI")) << err;
+  ASSERT_EQ(0, rmdir(Path("COUNTER.INI").c_str()));
+
+  ASSERT_EQ(0, Run("in.txt")) << err;
+  EXPECT_EQ(Expected("ab", 20, 20, texts::kKinsokuDefault), out);
+  const std::string cli = "cd '" + folder_ + "' && timeout 60 '" WRENNA_CLI_PATH "' count ";
+  EXPECT_EQ(0, WEXITSTATUS(std::system((cli + "/dev/zero >.out").c_str())));
+  EXPECT_EQ(Expected("", 20, 20, texts::kKinsokuDefault), Read(".out"));
+
+  for (const char* output : {">/dev/full", ">&-"}) {
+    const int status = std::system((cli + "in.txt " + output + " 2>.err").c_str());
+    EXPECT_EQ(1, WEXITSTATUS(status)) << output;
+    EXPECT_NE(std::string::npos, Read(".err").find("cannot write the report")) << output << Read(".err");
+  }
 }
 
 }  // namespace
