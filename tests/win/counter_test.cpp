@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/app/texts.h"
 #include "core/counter/texts.h"
 #include "support/app_fixture.h"
 #include "win/app/commands.h"
@@ -211,6 +212,29 @@ TEST_F(CounterTest, SaveWritesTheSectionAndTheCounterReadsTheSameValues) {
   LoadCounterSettings();
   EXPECT_EQ(30, g_counterSettings.cellsPerLine);
   EXPECT_EQ(3u, modal.MessageBoxes().size());
+}
+
+// A write that fails (COUNTER.INI turned into a folder) says so in the file boxes' style, never
+// that it saved.
+TEST_F(CounterTest, SaveThatCannotWriteShowsTheWriteFailureBox) {
+  Command(kCmdCounterSettings);
+  const HWND editor = CounterSettingsWindow();
+  ASSERT_TRUE(DeleteFileA(IniPath().c_str()));
+  ASSERT_TRUE(CreateDirectoryA(IniPath().c_str(), nullptr));
+  modal.Clear();
+  SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
+  ASSERT_EQ(1u, modal.MessageBoxes().size());
+  EXPECT_EQ(wrenna::texts::kCannotOpenWrite, modal.MessageBoxes()[0].caption);
+  EXPECT_EQ("", modal.MessageBoxes()[0].text);
+  EXPECT_EQ(editor, modal.MessageBoxes()[0].owner);
+  EXPECT_TRUE(IsWindow(editor));
+  RemoveDirectoryA(IniPath().c_str());
+
+  // Once it can be written again, the notice comes back.
+  modal.Clear();
+  SendMessageA(editor, WM_COMMAND, kCmdSaveCounterSettings, 0);
+  ASSERT_EQ(1u, modal.MessageBoxes().size());
+  EXPECT_EQ(texts::kSavedNotice, modal.MessageBoxes()[0].text);
 }
 
 TEST_F(CounterTest, ClosingTheMainWindowClosesTheCounterWindowAndTheEditor) {

@@ -55,13 +55,13 @@ std::string ReadCounterSettingsFile() {
   return bytes;
 }
 
-void WriteCounterSettingsSection(const char* list) {
+bool WriteCounterSettingsSection(const char* list) {
   const std::string text = counter::ReplaceProfileSection(ReadCounterSettingsFile(), texts::kSection, list);
   char path[kCounterSettingsPathSize];
   BuildCounterSettingsPath(path);
   // Through the editor's safe save: an interrupted write never leaves the file half written.
   SafeSave save;
-  if (save.Begin(path) && save.Write(text.data(), text.size()) && save.Finish()) save.Replace();
+  return save.Begin(path) && save.Write(text.data(), text.size()) && save.Finish() && save.Replace();
 }
 
 void LoadCounterSettings() {

@@ -20,8 +20,8 @@ void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]);
 std::string ReadCounterSettingsFile();
 // Replaces section CountData of COUNTER.INI by the entries of list (NUL-terminated entries closed
 // by an empty one), keeping the rest of the file; creates the file when missing. A failed
-// write leaves the file as it was and is not reported.
-void WriteCounterSettingsSection(const char* list);
+// write leaves the file as it was; true when the file was written.
+bool WriteCounterSettingsSection(const char* list);
 
 // `LoadCounterSettings`: reads the three keys of section CountData into the settings in memory;
 // a missing file gives the defaults and is not created. The main edit control gets the kinsoku set.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/app/texts.h"
 #include "core/counter/profile.h"
 #include "core/counter/settings.h"
 #include "core/counter/texts.h"
@@ -51,18 +52,23 @@ void CreateSettingsEdit(HWND window) {
   }
 }
 
-// Save (command 320): the text, CR to blank and LF to NUL, written as the whole section.
+// Save (command 320): the text, CR to blank and LF to NUL, written as the whole section. The
+// notice says so only when the write went through; otherwise the file box of a failed write.
 void SaveSettingsText(HWND window) {
   if (g_settingsEditor.edit == nullptr) return;
+  bool written = false;
   if (const HeapBuffer buffer(HEAP_ZERO_MEMORY, kSectionBlockSize); char* list = buffer.Bytes()) {
     SendMessageA(g_settingsEditor.edit, WM_GETTEXT, kSaveTextLimit, reinterpret_cast<LPARAM>(list));
     list[kSaveTextLimit - 1] = '\0';
     counter::TextToSectionList(list);
-    WriteCounterSettingsSection(list);
+    written = WriteCounterSettingsSection(list);
     LoadCounterSettings();  // the document's rows hang the new kinsoku set at once
     InvalidateCounterViews();  // the counter and the preview show the new settings at their next paint
   }
-  MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
+  if (written)
+    MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
+  else
+    MessageBoxA(window, "", wrenna::texts::kCannotOpenWrite, MB_OK);  // the file boxes' style
 }
 
 }  // namespace
