@@ -6,7 +6,9 @@
 #include "core/app/messages.h"
 #include "core/app/texts.h"
 #include "win/app/app.h"
+#include "win/app/backup.h"
 #include "win/app/open_dialog.h"
+#include "win/app/recovery.h"
 #include "win/support/handles.h"
 #include "save/safe_save.h"
 
@@ -144,12 +146,15 @@ int SaveDocumentFile(HWND edit, const char* path) {
   bool stored = save.Begin(path) && save.Write(block.Bytes(), static_cast<std::size_t>(got > 0 ? got : 0)) &&
                 save.Finish();
   // The new content is whole on disk: about to replace the old content of save.realPath().
+  if (stored && save.replacesExisting())
+    BackUpBeforeOverwrite(save.realPath().c_str(), block.Bytes(), static_cast<std::size_t>(got > 0 ? got : 0));
   stored = stored && save.Replace();
   if (!stored) {
     ShowFileBox(edit, wrenna::texts::kCannotOpenWrite);
     return 0;
   }
   SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
+  NoteDocumentSaved();
   return 1;
 }
 

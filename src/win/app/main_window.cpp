@@ -6,6 +6,7 @@
 #include "win/app/app.h"
 #include "win/app/commands.h"
 #include "win/app/files.h"
+#include "win/app/recovery.h"
 #include "win/convert/convert_frame.h"
 #include "win/counter/counter_window.h"
 #include "win/counter/preview_window.h"
@@ -23,10 +24,16 @@ void SendToEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   SendMessageA(g_mainEdit, message, wParam, lParam);
 }
 
-// A conversion command: wait cursor, the routine, the memory box on failure, arrow cursor.
+// A conversion command: wait cursor, the routine, the memory box on failure, arrow cursor. The
+// converted text is a change of the document (setting it anew clears the control's flag).
 void RunConversion(int (*convert)(HWND)) {
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  if (convert(g_mainEdit) == 0) MessageBoxA(g_mainWindow, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
+  if (convert(g_mainEdit) == 0) {
+    MessageBoxA(g_mainWindow, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
+  } else {
+    SendToEdit(EM_SETMODIFY, TRUE);
+    NoteDocumentChanged();
+  }
   InvalidateCounterViews();  // a whole new text tells no EN_CHANGE
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
@@ -49,7 +56,7 @@ struct CommandAction {
 constexpr CommandAction kCommandTable[] = {
     {kCmdSave, [] { CommandSave(); }},
     {kCmdSaveAs, [] { CommandSaveAs(); }},
-    {kCmdLoad, [] { CommandLoad(); InvalidateCounterViews(); }},
+    {kCmdLoad, [] { LoadKeepingRecoveryCopy(); InvalidateCounterViews(); }},
     {kCmdPrint, [] { CommandPrint(); }},
     {kCmdUndo, [] { SendToEdit(WM_UNDO); }},
     {kCmdCut, [] { SendToEdit(WM_CUT); }},
@@ -89,6 +96,7 @@ void OnCreate(HWND window) {
 void OnCommand(WPARAM wParam) {
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_CHANGE) {
     InvalidateCounterViews();
+    NoteDocumentChanged();
     return;
   }
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_ERRSPACE) {
@@ -101,9 +109,10 @@ void OnCommand(WPARAM wParam) {
   RunCommand(HIWORD(wParam) == 1 ? LOWORD(wParam) : static_cast<int>(wParam));
 }
 
-// Closing: the edit font goes first, then the main window (with everything it owns), then the
-// counter window, which has no owner.
+// Closing: unsaved text goes to its recovery copy, the edit font goes, then the main window
+// (with everything it owns), then the counter window, which has no owner.
 void OnClose() {
+  KeepRecoveryCopy();
   DeleteEditFont();
   DestroyWindow(g_mainWindow);
   DestroyCounterWindow();
@@ -138,6 +147,15 @@ LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_CLOSE:
       OnClose();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kRecoveryTimer) OnRecoveryTimer();
+      return 0;
+    case WM_QUERYENDSESSION:  // the session may end without a WM_CLOSE: the text is kept first
+      KeepRecoveryCopy();
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) KeepRecoveryCopy();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -3,6 +3,7 @@
 #include "win/app/files.h"
 #include "win/app/main_window.h"
 #include "win/app/open_dialog.h"
+#include "win/app/recovery.h"
 #include "win/counter/counter_window.h"
 #include "win/counter/preview_window.h"
 #include "win/counter/settings_editor.h"
@@ -29,6 +30,7 @@ void AppTest::TearDown() {
   ResetOpenDialogState();
   ResetFindState();
   ResetFontState();
+  ResetRecoveryState();
 }
 
 std::string AppTest::DocumentText() {
