@@ -4,6 +4,8 @@
 # the editor started with XMODIFIERS=@im=uim, romaji typed with xdotool. Not part of CI (it
 # depends on timing and on the input method's state); run it by hand:
 #   scripts/ime-check.sh            prints one line per check and ends with the count of failures
+#   scripts/ime-check.sh --stale    also returns to the document after the Find dialog (5b), which
+#                                   ends the editor under Wine 8: see there
 # Screenshots of the composition (also in a wrapped paragraph) and of the Find dialog go to
 # $WRENNA_BUILD/ime-check/.
 set -uo pipefail
@@ -68,7 +70,7 @@ nihongo=93FA967B8CEA  # 日本語
 # 0. A composition in the middle of a wrapped paragraph flows on over the rows below: its
 # cursor goes down a row or more; Esc brings the caret back to its row. (It comes first: after
 # the checks below, Wine 8's XIM bridge ends the editor with an access violation in a system
-# call as the next composition starts, with or without the wrapped layout.)
+# call as the next composition starts, with or without the wrapped layout: see 5b.)
 paragraph=$(for _ in $(seq 12); do printf '今日は朝から雨だった。駅までの道は静かで、誰もいない。'; done | iconv -t CP932 | xxd -p -u | tr -d '\n')
 probe set "$paragraph"
 probe select 300 300
@@ -152,6 +154,24 @@ import -window root "$work/find.png"
 xdotool key Return; settle  # Find Next, the default button
 check "the Find dialog finds the typed text" "0 6" "$(probe selection)"
 xdotool key Escape; settle
+
+# 5b. (--stale) Back to the document after the Find dialog. The "ab" typed above, the input
+# method on, is a composition ("あb") still open as the dialog takes the focus. Wine 8 completes
+# it in the shared input context (CPS_COMPLETE; the result goes to the window that has the focus
+# by then) but never resets the document window's XIM context, so uim keeps the two characters
+# there, while the bridge keeps one composition buffer for all windows and the dialog's
+# composition empties it. The document's next preedit draw then replaces two characters of an
+# empty buffer (winex11 X11DRV_ImmSetInternalString( 0, 2, ...), a length of -4 bytes) and the
+# editor dies with an access violation in the system call that reads X events (WINEDEBUG=+seh,+xim
+# shows it). A CPS_CANCEL after the CPS_COMPLETE does reset an XIM context, but the dialog's:
+# at WM_KILLFOCUS the input context already belongs to the window taking the focus.
+if [ "${1:-}" = --stale ]; then
+  probe fill 2
+  click_caret
+  compose nihongo; xdotool key space; settle; xdotool key Return; settle
+  check "a composition in the document after the Find dialog" "6161$nihongo" "$(probe text)"
+  [ "$(probe text)" = "no editor" ] && { echo "ime-check: $failures failed; the editor has ended"; exit 1; }
+fi
 
 # 6. The settings editor takes it.
 probe command 305; settle 1
