@@ -48,7 +48,9 @@ step "wrenna-cli convert tests with the Windows exe under Wine"
 WRENNA_CLI="wine $WRENNA_BUILD/windows/wrenna-cli.exe" "$WRENNA_BUILD/native/wrenna_core_tests" \
   --gtest_filter='CliConvertTest.*' --gtest_brief=1 || status=1
 
-# Last, so that the output ends with CTest's summary lines.
+# Last, so that the output ends with CTest's summary lines. On a heavily loaded machine a test's
+# Wine process has now and then ended within its first few milliseconds, with no output; a failed
+# test gets one more run, so a real fault fails twice.
 step "window tests under Wine"
-ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 || status=1
+ctest --test-dir "$WRENNA_BUILD/windows" --output-on-failure --timeout 120 --repeat until-pass:2 || status=1
 exit $status
