@@ -136,22 +136,27 @@ class SelectedObject {
   HGDIOBJ previous_;  // what the selection replaced; null when nothing was selected
 };
 
-// A window's device context from GetDC (null: the screen's), released with ReleaseDC.
-class WindowDc {
+// A handle a window lends out (GetDC, ImmGetContext), given back to that window at the end
+// unless it is null.
+template <typename Handle, Handle(WINAPI* kGet)(HWND), int(WINAPI* kRelease)(HWND, Handle)>
+class WindowLoan {
  public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  explicit WindowLoan(HWND window) : window_(window), handle_(kGet(window)) {}
+  ~WindowLoan() {
+    if (handle_ != nullptr) kRelease(window_, handle_);
   }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
+  WindowLoan(const WindowLoan&) = delete;
+  WindowLoan& operator=(const WindowLoan&) = delete;
 
-  HDC Get() const { return dc_; }
+  Handle Get() const { return handle_; }
 
  private:
   HWND window_;
-  HDC dc_;  // null when GetDC failed
+  Handle handle_;  // null when the window lent nothing
 };
+
+// A window's device context from GetDC (null: the screen's), released with ReleaseDC.
+using WindowDc = WindowLoan<HDC, GetDC, ReleaseDC>;
 
 // The clipboard, open for this window from construction to Close or the end of the scope.
 class OpenClipboardFor {

@@ -12,64 +12,52 @@
 #include <cstring>
 #include <vector>
 
+#include "win/support/handles.h"
 #include "win/text/ime_source.h"
 
 namespace wrenna::textview {
 namespace {
 
 // The window's input context, released again when it goes out of scope.
-class InputContext {
- public:
-  explicit InputContext(HWND window) : window_(window), context_(ImmGetContext(window)) {}
-  ~InputContext() {
-    if (context_ != nullptr) ImmReleaseContext(window_, context_);
-  }
-  InputContext(const InputContext&) = delete;
-  InputContext& operator=(const InputContext&) = delete;
-  HIMC get() const { return context_; }
-
- private:
-  HWND window_;
-  HIMC context_;
-};
+using InputContext = WindowLoan<HIMC, ImmGetContext, ImmReleaseContext>;
 
 // The composition of the window's input context.
 class ContextSource : public CompositionSource {
  public:
   std::string Read(HWND window, DWORD part) override {
     InputContext context(window);
-    if (context.get() == nullptr) return {};
-    const LONG size = ImmGetCompositionStringA(context.get(), part, nullptr, 0);
+    if (context.Get() == nullptr) return {};
+    const LONG size = ImmGetCompositionStringA(context.Get(), part, nullptr, 0);
     if (size <= 0) return {};
     std::string bytes(static_cast<size_t>(size), '\0');
-    const LONG got = ImmGetCompositionStringA(context.get(), part, &bytes[0], static_cast<DWORD>(size));
+    const LONG got = ImmGetCompositionStringA(context.Get(), part, &bytes[0], static_cast<DWORD>(size));
     bytes.resize(got > 0 ? std::min<size_t>(static_cast<size_t>(got), bytes.size()) : 0);
     return bytes;
   }
   long CursorPosition(HWND window) override {
     InputContext context(window);
-    return context.get() == nullptr ? -1 : ImmGetCompositionStringA(context.get(), GCS_CURSORPOS, nullptr, 0);
+    return context.Get() == nullptr ? -1 : ImmGetCompositionStringA(context.Get(), GCS_CURSORPOS, nullptr, 0);
   }
   void Finish(HWND window, bool complete) override {
     InputContext context(window);
-    if (context.get() != nullptr) ImmNotifyIME(context.get(), NI_COMPOSITIONSTR, complete ? CPS_COMPLETE : CPS_CANCEL, 0);
+    if (context.Get() != nullptr) ImmNotifyIME(context.Get(), NI_COMPOSITIONSTR, complete ? CPS_COMPLETE : CPS_CANCEL, 0);
   }
   void Place(HWND window, POINT start, POINT caret, int lineHeight, HFONT font) override {
     InputContext context(window);
-    if (context.get() == nullptr) return;
+    if (context.Get() == nullptr) return;
     LOGFONTA logFont{};
-    if (font != nullptr && GetObjectA(font, sizeof logFont, &logFont) != 0) ImmSetCompositionFontA(context.get(), &logFont);
+    if (font != nullptr && GetObjectA(font, sizeof logFont, &logFont) != 0) ImmSetCompositionFontA(context.Get(), &logFont);
     COMPOSITIONFORM composition{};
     composition.dwStyle = CFS_POINT;
     composition.ptCurrentPos = start;
-    ImmSetCompositionWindow(context.get(), &composition);
+    ImmSetCompositionWindow(context.Get(), &composition);
     // The candidate list goes under the caret's line and never covers it.
     CANDIDATEFORM candidate{};
     candidate.dwIndex = 0;
     candidate.dwStyle = CFS_EXCLUDE;
     candidate.ptCurrentPos = POINT{caret.x, caret.y + lineHeight};
     candidate.rcArea = RECT{caret.x, caret.y, caret.x + 1, caret.y + lineHeight};
-    ImmSetCandidateWindow(context.get(), &candidate);
+    ImmSetCandidateWindow(context.Get(), &candidate);
   }
 };
 
