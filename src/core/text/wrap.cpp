@@ -75,6 +75,13 @@ size_t RowHolding(const std::vector<Row>& rows, size_t offset) {
   return after == rows.begin() ? 0 : static_cast<size_t>(after - rows.begin()) - 1;
 }
 
+// Where rows[row]'s characters end in text: the next row's start, or the line end before it.
+size_t RowEndIn(std::string_view text, const std::vector<Row>& rows, size_t row) {
+  size_t end = row + 1 < rows.size() ? rows[row + 1].start : text.size();
+  while (end > rows[row].start && IsLineEnd(text[end - 1])) --end;
+  return end;
+}
+
 int WidestOf(const std::vector<Row>& rows) {
   int widest = 0;
   for (const Row& row : rows) widest = std::max(widest, row.width);
@@ -179,20 +186,11 @@ size_t WrappedRows::FirstRowLookingAt(std::string_view text, size_t from) const 
   return first;
 }
 
-size_t WrappedRows::RowEnd(std::string_view text, size_t row) const {
-  size_t end = row + 1 < rows_.size() ? rows_[row + 1].start : text.size();
-  // A row that ends its line stops before the line end.
-  while (end > rows_[row].start && IsLineEnd(text[end - 1])) --end;
-  return end;
-}
+size_t WrappedRows::RowEnd(std::string_view text, size_t row) const { return RowEndIn(text, rows_, row); }
 
 size_t WrappedRows::RowOfOffset(size_t offset) const { return RowHolding(rows_, offset); }
 
-size_t SplicedRows::RowEnd(size_t row) const {
-  size_t end = row + 1 < rows.size() ? rows[row + 1].start : bytes.size();
-  while (end > rows[row].start && IsLineEnd(bytes[end - 1])) --end;
-  return end;
-}
+size_t SplicedRows::RowEnd(size_t row) const { return RowEndIn(bytes, rows, row); }
 
 size_t SplicedRows::RowOfPos(size_t pos) const { return RowHolding(rows, pos); }
 
