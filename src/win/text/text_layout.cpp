@@ -84,7 +84,7 @@ int WrapWidth(TextView& view) {
   // Room on the right for one hanging full-width character, such as 。
   static constexpr char kFullStop[] = "\x81\x42";
   const int hangRoom = CharWidth(view, kFullStop, 2);
-  return std::max(1, ClientWidth(view) - 2 * kMargin - hangRoom);
+  return std::max(1, TextAreaWidth(view) - hangRoom);
 }
 
 void Rewrap(TextView& view) {

@@ -130,6 +130,8 @@ int ClientWidth(const TextView& view) {
   return client.right;
 }
 
+int TextAreaWidth(const TextView& view) { return ClientWidth(view) - 2 * kMargin; }
+
 void UpdateScrollBars(TextView& view) {
   if (!view.redraw) return;
   if ((view.style & WS_VSCROLL) != 0) {
@@ -185,7 +187,7 @@ void ScrollCaretIntoView(TextView& view) {
   else if (line >= view.topLine + visible) ScrollToLine(view, line - visible + 1);
 
   const int x = caret.x;
-  const int width = ClientWidth(view) - 2 * kMargin;
+  const int width = TextAreaWidth(view);
   if (width > 0) {
     if (x < view.scrollX) ScrollToX(view, x - width / 3);
     else if (x >= view.scrollX + width) ScrollToX(view, x - width * 2 / 3);
@@ -232,7 +234,7 @@ LRESULT OnScrollBar(TextView& view, int bar, int request) {
   const bool vertical = bar == SB_VERT;
   const long long position = vertical ? view.topLine : view.scrollX;
   const long long step = vertical ? 1 : view.metrics.averageWidth;
-  const long long page = vertical ? VisibleLines(view) : std::max(1, ClientWidth(view) - 2 * kMargin);
+  const long long page = vertical ? VisibleLines(view) : std::max(1, TextAreaWidth(view));
   long long target = position;
   switch (request) {
     case SB_LINEUP: target -= step; break;

@@ -189,6 +189,8 @@ void FreeBackBuffer(TextView& view);
 // --- text_scroll.cpp: scroll bars, scrolling, caret -----------------------------------------
 int VisibleLines(const TextView& view);  // whole rows the window shows, >= 1
 int ClientWidth(const TextView& view);
+// The width the text shows in: the client width less the margin on each side (may be <= 0).
+int TextAreaWidth(const TextView& view);
 // Gives the scroll bars the current range, page and position at once; a bar whose thumb moves by
 // a pixel or more is drawn anew when the message loop next runs (drawing one under Wine costs
 // several ms each time).
