@@ -103,9 +103,8 @@ void ShowComposition(TextView& view, bool readString) {
 // character boundary (EN_MAXTEXT when cut, as for typing).
 void Commit(TextView& view, const std::string& result) {
   if (result.empty() || ReadOnly(view)) return;
-  view.buffer.BreakTypingRun();
+  view.buffer.BreakTypingRun();  // a commit ends the run even when none of it fits
   ReplaceSelection(view, std::string_view(result.c_str()), text::UndoMode::kNewStep);
-  view.buffer.BreakTypingRun();
 }
 
 void OnComposition(TextView& view, LPARAM parts) {
