@@ -113,6 +113,13 @@ void Select(TextView& view, size_t anchor, size_t caret) {
   PlaceCaret(view);
 }
 
+void SelectByUser(TextView& view, size_t anchor, size_t caret, bool atRowEnd) {
+  view.pendingLead = 0;
+  Select(view, anchor, caret);
+  view.caretAtRowEnd = atRowEnd;
+  view.buffer.BreakTypingRun();
+}
+
 bool ReadOnly(const TextView& view) { return (view.style & ES_READONLY) != 0; }
 
 }  // namespace wrenna::textview

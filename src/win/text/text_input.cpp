@@ -15,10 +15,7 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 // Moves the caret to offset, extending the selection when extend is set, and shows it (at the
 // end of its row when atRowEnd is set and offset ends a wrapped row).
 void MoveCaret(TextView& view, size_t offset, bool extend, bool atRowEnd = false) {
-  view.pendingLead = 0;
-  Select(view, extend ? view.buffer.Anchor() : offset, offset);
-  view.caretAtRowEnd = atRowEnd;
-  view.buffer.BreakTypingRun();
+  SelectByUser(view, extend ? view.buffer.Anchor() : offset, offset, atRowEnd);
   ScrollCaretIntoView(view);
 }
 
@@ -178,15 +175,12 @@ void OnButtonDown(TextView& view, int x, int y, bool shift, bool doubleClick) {
   SetFocus(view.window);
   bool atRowEnd = false;
   const size_t offset = OffsetAtPoint(view, x, y, &atRowEnd);
-  view.pendingLead = 0;
   if (doubleClick) {
     const auto [start, end] = text::WordAt(view.buffer, offset);
-    Select(view, start, end);
+    SelectByUser(view, start, end, false);
   } else {
-    Select(view, shift ? view.buffer.Anchor() : offset, offset);
-    view.caretAtRowEnd = atRowEnd;
+    SelectByUser(view, shift ? view.buffer.Anchor() : offset, offset, atRowEnd);
   }
-  view.buffer.BreakTypingRun();
   view.selecting = true;
   SetCapture(view.window);
   ScrollCaretIntoView(view);

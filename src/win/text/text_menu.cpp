@@ -55,10 +55,7 @@ void MoveCaretToClick(TextView& view, POINT p) {
   const size_t offset = OffsetAtPoint(view, p.x, p.y, &atRowEnd);
   if (offset >= view.buffer.SelectionStart() && offset <= view.buffer.SelectionEnd() && view.buffer.HasSelection())
     return;
-  view.pendingLead = 0;
-  Select(view, offset, offset);
-  view.caretAtRowEnd = atRowEnd;
-  view.buffer.BreakTypingRun();
+  SelectByUser(view, offset, offset, atRowEnd);
   PlaceCaret(view);
 }
 

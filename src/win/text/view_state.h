@@ -229,6 +229,10 @@ bool Redo(TextView& view);
 void SetText(TextView& view, std::string_view bytes);
 // Sets the selection (snapped to character starts) and repaints what changed.
 void Select(TextView& view, size_t anchor, size_t caret);
+// The user put the caret (a key, a click): the selection set, the caret shown at the end of its
+// wrapped row when atRowEnd says so, a half-typed character dropped and the typing run ended,
+// also where the caret stays.
+void SelectByUser(TextView& view, size_t anchor, size_t caret, bool atRowEnd);
 // A user edit is refused in a read-only control.
 bool ReadOnly(const TextView& view);
 
