@@ -12,6 +12,7 @@
 
 #include "core/text/text_buffer.h"
 #include "support/modal.h"
+#include "support/text_host.h"
 #include "win/text/text_view.h"
 
 namespace {
@@ -221,19 +222,14 @@ class Soak {
 };
 
 TEST(TextViewSoak, RandomMessagesMatchTheBufferModel) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  ASSERT_NE(0, RegisterTextViewClass(instance));
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = SoakParentProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = kParentClass;
-  ASSERT_NE(0, RegisterClassA(&wc));
-  HWND parent = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
-                                nullptr, instance, nullptr);
+  TextHost host(kParentClass, SoakParentProc);
+  host.Open(640, 480, WS_OVERLAPPEDWINDOW);
+  ASSERT_NE(0, host.viewClass());
+  ASSERT_NE(0, host.parentClass());
+  HWND parent = host.parent();
   ASSERT_NE(nullptr, parent);
-  HWND edit = CreateWindowExA(0, kTextViewClassName, nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0, 600,
-                              400, parent, reinterpret_cast<HMENU>(kId), instance, nullptr);
+  HWND edit =
+      host.AddView(0, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 600, 400, kId);
   ASSERT_NE(nullptr, edit);
   SendMessageA(edit, EM_LIMITTEXT, kLimit, 0);
   PumpMessages();
@@ -262,9 +258,6 @@ TEST(TextViewSoak, RandomMessagesMatchTheBufferModel) {
   RecordProperty("steps", step);
   RecordProperty("cuts", soak.cuts);
   std::printf("soak: %d steps, %d insertions cut at the limit\n", step, soak.cuts);
-  DestroyWindow(parent);
-  UnregisterClassA(kParentClass, instance);
-  UnregisterClassA(kTextViewClassName, instance);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/modal.h"
+#include "support/text_host.h"
 #include "win/text/ime_source.h"
 #include "win/text/text_view.h"
 
@@ -97,18 +98,11 @@ class TextImeTest : public ::testing::Test {
  public:
   void SetUp() override {
     SetCompositionSource(&ime);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    ASSERT_NE(0, RegisterTextViewClass(instance));
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ParentWndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kParentClass;
-    RegisterClassA(&wc);
-    parent_ = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                              nullptr, instance, nullptr);
-    edit_ = CreateWindowExA(0, kTextViewClassName, nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0,
-                            600, 400, parent_, reinterpret_cast<HMENU>(kId), instance, nullptr);
+    host_.Open(640, 480, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(0, host_.viewClass());
+    parent_ = host_.parent();
+    edit_ =
+        host_.AddView(0, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 600, 400, kId);
     ASSERT_NE(nullptr, edit_);
     SendMessageA(edit_, EM_LIMITTEXT, 60000, 0);
     SetFocus(edit_);
@@ -116,10 +110,7 @@ class TextImeTest : public ::testing::Test {
     g_notifications.clear();
   }
   void TearDown() override {
-    DestroyWindow(parent_);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    UnregisterClassA(kParentClass, instance);
-    UnregisterClassA(kTextViewClassName, instance);
+    host_.Close();
     SetCompositionSource(nullptr);
   }
 
@@ -229,6 +220,7 @@ class TextImeTest : public ::testing::Test {
 
   static constexpr int kWidth = 300;
   FakeInputMethod ime;
+  TextHost host_{kParentClass, ParentWndProc};
   HWND parent_ = nullptr, edit_ = nullptr;
   int height_ = 16;
 };

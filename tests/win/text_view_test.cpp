@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/modal.h"
+#include "support/text_host.h"
 #include "win/text/text_view.h"
 
 namespace {
@@ -31,19 +32,13 @@ LRESULT CALLBACK ParentWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 class TextViewTest : public ::testing::Test {
  public:
   void SetUp() override {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    ASSERT_NE(0, RegisterTextViewClass(instance));
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ParentWndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kParentClass;
-    RegisterClassA(&wc);
-    parent_ = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                              nullptr, instance, nullptr);
+    host_.Open(640, 480, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(0, host_.viewClass());
+    parent_ = host_.parent();
     ASSERT_NE(nullptr, parent_);
-    edit_ = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClassName, nullptr,
-                            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE,
-                            0, 0, 600, 400, parent_, reinterpret_cast<HMENU>(kId), instance, nullptr);
+    edit_ = host_.AddView(WS_EX_CLIENTEDGE,
+                          WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE,
+                          600, 400, kId);
     ASSERT_NE(nullptr, edit_);
     Send(EM_LIMITTEXT, 60000);
     SetFocus(edit_);
@@ -53,10 +48,7 @@ class TextViewTest : public ::testing::Test {
 
   void TearDown() override {
     SetModifierKeys(false, false);
-    DestroyWindow(parent_);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    UnregisterClassA(kParentClass, instance);
-    UnregisterClassA(kTextViewClassName, instance);
+    host_.Close();
   }
 
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
@@ -96,6 +88,7 @@ class TextViewTest : public ::testing::Test {
     return info;
   }
 
+  TextHost host_{kParentClass, ParentWndProc};
   HWND parent_ = nullptr;
   HWND edit_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/modal.h"
+#include "support/text_host.h"
 #include "win/text/text_view.h"
 
 namespace {
@@ -19,15 +20,9 @@ constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSC
 class TextWrapTest : public ::testing::Test {
  public:
   void SetUp() override {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    ASSERT_NE(0, RegisterTextViewClass(instance));
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = instance;
-    wc.lpszClassName = kParentClass;
-    RegisterClassA(&wc);
-    parent_ = CreateWindowExA(0, kParentClass, "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 700, 500, nullptr,
-                              nullptr, instance, nullptr);
+    host_.Open(700, 500, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(0, host_.viewClass());
+    parent_ = host_.parent();
     ASSERT_NE(nullptr, parent_);
     font_ = CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
                         FIXED_PITCH | FF_MODERN, "MS Gothic");
@@ -38,16 +33,12 @@ class TextWrapTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    DestroyWindow(parent_);
+    host_.Close();
     DeleteObject(font_);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    UnregisterClassA(kParentClass, instance);
-    UnregisterClassA(kTextViewClassName, instance);
   }
 
   HWND Create(DWORD style) {
-    HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, kTextViewClassName, nullptr, style, 0, 0, 400, 300, parent_,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND edit = host_.AddView(WS_EX_CLIENTEDGE, style, 400, 300);
     SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     SendMessageA(edit, EM_LIMITTEXT, 60000, 0);
     return edit;
@@ -93,6 +84,7 @@ class TextWrapTest : public ::testing::Test {
     return starts;
   }
 
+  TextHost host_{kParentClass, DefWindowProcA};
   HWND parent_ = nullptr;
   HWND edit_ = nullptr;
   HFONT font_ = nullptr;
