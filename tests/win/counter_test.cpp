@@ -344,10 +344,7 @@ TEST_F(CounterTest, CounterWindowFollowsTypingAndSavedSettings) {
   PumpMessages();
   EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("Win　1　Mac　0　Unix　0")));
 
-  Command(kCmdCounterSettings);
-  SetWindowTextA(CounterSettingsEdit(), Sjis("縦ｻｲｽﾞ=40\r\n横ｻｲｽﾞ=30\r\n").c_str());
-  PumpMessages();
-  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  SaveCounterSettings(Sjis("縦ｻｲｽﾞ=40\r\n横ｻｲｽﾞ=30\r\n"));
   EXPECT_TRUE(GetUpdateRect(counter, nullptr, FALSE));
   PumpMessages();
   EXPECT_EQ(counter, CounterWindow());  // the same window, not reopened
@@ -367,9 +364,7 @@ TEST_F(CounterTest, SavedKinsokuSetRewrapsTheDocumentWithNoCounterOpen) {
   PumpMessages();
   ASSERT_NE(y(0), y(full));  // ー begins the second row
 
-  Command(kCmdCounterSettings);
-  SetWindowTextA(CounterSettingsEdit(), Sjis("禁則=、。ー\r\n").c_str());
-  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  SaveCounterSettings(Sjis("禁則=、。ー\r\n"));
   PumpMessages();
   ASSERT_EQ(nullptr, CounterWindow());
   EXPECT_EQ(y(0), y(full));  // ー hangs at the end of the first row

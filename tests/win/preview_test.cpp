@@ -11,7 +11,6 @@
 #include "support/app_fixture.h"
 #include "win/app/commands.h"
 #include "win/counter/preview_window.h"
-#include "win/counter/settings_editor.h"
 
 namespace counter = wrenna::counter;
 
@@ -138,10 +137,7 @@ TEST_F(PreviewTest, FollowsEditsConversionsAndSavedSettings) {
   PumpMessages();
   EXPECT_EQ(SheetTitle(1, 1), WindowText(preview));
 
-  Command(kCmdCounterSettings);
-  SetWindowTextA(CounterSettingsEdit(), Sjis("縦ｻｲｽﾞ=10\r\n横ｻｲｽﾞ=2\r\n").c_str());
-  PumpMessages();
-  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+  SaveCounterSettings(Sjis("縦ｻｲｽﾞ=10\r\n横ｻｲｽﾞ=2\r\n"));
   EXPECT_TRUE(GetUpdateRect(preview, nullptr, FALSE));
   PumpMessages();
   EXPECT_EQ(preview, ManuscriptPreview());

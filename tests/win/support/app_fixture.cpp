@@ -1,5 +1,6 @@
 #include "support/app_fixture.h"
 
+#include "win/app/commands.h"
 #include "win/app/files.h"
 #include "win/app/main_window.h"
 #include "win/app/open_dialog.h"
@@ -48,3 +49,10 @@ void AppTest::SetDocumentText(const std::string& bytes) {
 std::string AppTest::Title() { return WindowText(g_mainWindow); }
 
 void AppTest::Command(int command) { SendMessageA(g_mainWindow, WM_COMMAND, command, 0); }
+
+void AppTest::SaveCounterSettings(const std::string& text) {
+  Command(kCmdCounterSettings);
+  SetWindowTextA(CounterSettingsEdit(), text.c_str());
+  PumpMessages();
+  SendMessageA(CounterSettingsWindow(), WM_COMMAND, kCmdSaveCounterSettings, 0);
+}

@@ -21,6 +21,8 @@ class AppTest : public ::testing::Test {
   static std::string Title();
   // Sends a menu command to the main window as the menu does.
   static void Command(int command);
+  // Opens the counter settings editor, types text into it and presses 保存.
+  static void SaveCounterSettings(const std::string& text);
 
   ModalCatcher modal;
 };
