@@ -7,11 +7,8 @@
 // frame too) painted. Run: wine bench_text_bench.exe
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "win/text/text_view.h"
 
@@ -36,20 +33,6 @@ std::string JapaneseText() {
   return text;
 }
 
-double TimeMedian(HWND control, int runs, const std::function<void()>& before,
-                  const std::function<void()>& measured) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) {
-    before();
-    Settle(control);
-    const double start = NowMs();
-    measured();
-    Settle(control);
-    samples.push_back(NowMs() - start);
-  }
-  return Median(samples);
-}
-
 struct Figures {
   double set, setEmpty, insert, paint;
 };
@@ -59,24 +42,24 @@ Figures Measure(HWND control, const std::string& text, int runs) {
   std::string other = text;
   other[other.size() - 1] = 'b';
   bool flip = false;
-  f.set = TimeMedian(
-      control, runs, [] {},
-      [&] {
+  f.set = TimeUntilIdle(
+      control, runs, [](int) {},
+      [&](int) {
         SetWindowTextA(control, (flip = !flip) ? text.c_str() : other.c_str());
         UpdateWindow(control);
       });
-  f.setEmpty = TimeMedian(
-      control, runs, [&] { SetWindowTextA(control, ""); UpdateWindow(control); },
-      [&] { SetWindowTextA(control, text.c_str()); UpdateWindow(control); });
-  f.insert = TimeMedian(
-      control, runs, [&] { SendMessageA(control, EM_SETSEL, 0, 0); UpdateWindow(control); },
-      [&] {
+  f.setEmpty = TimeUntilIdle(
+      control, runs, [&](int) { SetWindowTextA(control, ""); UpdateWindow(control); },
+      [&](int) { SetWindowTextA(control, text.c_str()); UpdateWindow(control); });
+  f.insert = TimeUntilIdle(
+      control, runs, [&](int) { SendMessageA(control, EM_SETSEL, 0, 0); UpdateWindow(control); },
+      [&](int) {
         SendMessageA(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
         UpdateWindow(control);
       });
-  f.paint = TimeMedian(
-      control, runs, [&] { UpdateWindow(control); },
-      [&] { InvalidateRect(control, nullptr, TRUE); UpdateWindow(control); });
+  f.paint = TimeUntilIdle(
+      control, runs, [&](int) { UpdateWindow(control); },
+      [&](int) { InvalidateRect(control, nullptr, TRUE); UpdateWindow(control); });
   return f;
 }
 
