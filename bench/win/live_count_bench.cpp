@@ -6,7 +6,6 @@
 // Run: wine bench_live_count_bench.exe (in a folder without COUNTER.INI, or with one)
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,11 +30,6 @@ std::string JapaneseText() {
   while (text.size() + line.size() <= 59999) text += line;
   text.append(59999 - text.size(), 'a');
   return text;
-}
-
-double Median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
 }
 
 // Paints everything the keystroke invalidated, as the loop does once its queue is empty.
