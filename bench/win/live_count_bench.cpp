@@ -19,19 +19,6 @@
 
 namespace {
 
-// 59999 bytes of manuscript lines, so that one more byte fits.
-std::string JapaneseText() {
-  // 原稿用紙に向かって、今日も一行ずつ書き進める。Wrenna 2026
-  const std::string line =
-      "\x8C\xB4\x8D\x65\x97\x70\x8E\x86\x82\xC9\x8C\xFC\x82\xA9\x82\xC1\x82\xC4\x81\x41\x8D\xA1\x93\xFA"
-      "\x82\xE0\x88\xEA\x8D\x73\x82\xB8\x82\xC2\x8F\x91\x82\xAB\x90\x69\x82\xDF\x82\xE9\x81\x42"
-      " Wrenna 2026\r\n";
-  std::string text;
-  while (text.size() + line.size() <= 59999) text += line;
-  text.append(59999 - text.size(), 'a');
-  return text;
-}
-
 // Paints everything the keystroke invalidated, as the loop does once its queue is empty.
 void PaintPending() {
   Pump();
@@ -58,7 +45,7 @@ double KeystrokeMs(size_t caret, int runs) {
 
 int main() {
   if (!StartApplication(GetModuleHandleA(nullptr))) return 1;
-  const std::string text = JapaneseText();
+  const std::string text = ManuscriptLines(59999);  // one more byte fits
   SetWindowTextA(g_mainEdit, text.c_str());
   SetFocus(g_mainEdit);
   constexpr int kRuns = 200;

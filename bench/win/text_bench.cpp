@@ -20,19 +20,6 @@ constexpr char kHostClass[] = "TextBenchHost";
 constexpr int kTextBytes = 60000;
 constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE;
 
-// 60000 bytes of manuscript lines: two-byte characters, a few ASCII ones, CR LF.
-std::string JapaneseText() {
-  // 原稿用紙に向かって、今日も一行ずつ書き進める。Wrenna 2026
-  const std::string line =
-      "\x8C\xB4\x8D\x65\x97\x70\x8E\x86\x82\xC9\x8C\xFC\x82\xA9\x82\xC1\x82\xC4\x81\x41\x8D\xA1\x93\xFA"
-      "\x82\xE0\x88\xEA\x8D\x73\x82\xB8\x82\xC2\x8F\x91\x82\xAB\x90\x69\x82\xDF\x82\xE9\x81\x42"
-      " Wrenna 2026\r\n";
-  std::string text;
-  while (text.size() + line.size() <= kTextBytes) text += line;
-  text.append(kTextBytes - text.size(), 'a');
-  return text;
-}
-
 struct Figures {
   double set, setEmpty, insert, paint;
 };
@@ -73,7 +60,7 @@ int main() {
   HWND platform = CreateBenchControl(host, "EDIT", kStyle, font, 505);
   Pump();
 
-  const std::string text = JapaneseText();
+  const std::string text = ManuscriptLines(kTextBytes);
   std::printf("Text component vs platform EDIT, %zu bytes of Japanese text, 500 x 700 pixels (median ms)\n",
               text.size());
   std::printf("  each from the call until every posted message is delivered and the window, frame and scroll\n"

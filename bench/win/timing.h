@@ -1,9 +1,11 @@
 #pragma once
-// Timing helpers of the benchmark programs that run under Wine.
+// Timing helpers of the benchmark programs that run under Wine, and what they time on.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "win/app/app.h"
@@ -51,6 +53,19 @@ inline HWND CreateBenchControl(HWND host, const char* className, DWORD style, HF
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   SendMessageA(control, EM_LIMITTEXT, 0, 0);
   return control;
+}
+
+// bytes of manuscript lines (two-byte characters, a few ASCII ones, CR LF), filled up with 'a'.
+inline std::string ManuscriptLines(size_t bytes) {
+  // 原稿用紙に向かって、今日も一行ずつ書き進める。Wrenna 2026
+  const std::string line =
+      "\x8C\xB4\x8D\x65\x97\x70\x8E\x86\x82\xC9\x8C\xFC\x82\xA9\x82\xC1\x82\xC4\x81\x41\x8D\xA1\x93\xFA"
+      "\x82\xE0\x88\xEA\x8D\x73\x82\xB8\x82\xC2\x8F\x91\x82\xAB\x90\x69\x82\xDF\x82\xE9\x81\x42"
+      " Wrenna 2026\r\n";
+  std::string text;
+  while (text.size() + line.size() <= bytes) text += line;
+  text.append(bytes - text.size(), 'a');
+  return text;
 }
 
 // The benchmarks' font: 16-pixel MS Gothic.
