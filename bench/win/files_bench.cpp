@@ -76,7 +76,6 @@ int main() {
   DeleteFileA(source.c_str());
   DeleteFileA(target.c_str());
   DeleteFileA((target + ".plain").c_str());
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
-  Pump();
+  CloseBenchEditor();
   return 0;
 }

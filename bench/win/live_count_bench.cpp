@@ -62,7 +62,6 @@ int main() {
   for (const Row& row : rows) {
     std::printf("%-6s %16.2f %16.2f %10.2f\n", row.where, row.without, row.with, row.with - row.without);
   }
-  SendMessageA(g_mainEdit, EM_SETMODIFY, FALSE, 0);  // no recovery copy of the bench's text
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+  CloseBenchEditor();
   return 0;
 }

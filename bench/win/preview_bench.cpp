@@ -67,7 +67,6 @@ int main() {
               16.0 / Median(repaint));
   std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "drawing one full sheet alone", Median(draw),
               16.0 / Median(draw));
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
-  Pump();
+  CloseBenchEditor();
   return 0;
 }

@@ -87,7 +87,6 @@ int main() {
   std::printf("Replace loop hit by hit on the platform EDIT, first %d hits: %.1f ms (%.2f ms a hit;\n"
               "  all %d would take about %.0f s)\n",
               kLoopHits, loop, loop / kLoopHits, kTextLength, loop / kLoopHits * kTextLength / 1000.0);
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
-  Pump();
+  CloseBenchEditor();
   return 0;
 }

@@ -31,6 +31,13 @@ inline void Pump() {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DeliverLoopMessage(&msg);
 }
 
+// Closes the editor that StartApplication opened, leaving no recovery copy of the bench's text.
+inline void CloseBenchEditor() {
+  SendMessageA(g_mainEdit, EM_SETMODIFY, FALSE, 0);
+  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+  Pump();
+}
+
 // A visible popup of 1010 x 710 pixels that holds two text controls side by side, for the
 // benchmarks of the text component; null when the text class or the window cannot be had.
 inline HWND CreateTextBenchHost(const char* className, const char* title) {

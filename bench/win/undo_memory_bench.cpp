@@ -62,8 +62,6 @@ int main() {
     std::snprintf(when, sizeof when, "after round %d", round);
     PrintMemory(when);
   }
-  SendMessageA(g_mainEdit, EM_SETMODIFY, FALSE, 0);  // no recovery copy of the bench's text
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
-  Pump();
+  CloseBenchEditor();
   return 0;
 }
