@@ -27,7 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-wine_session_start
+wine_session_start || exit 1
 openbox >"$work/openbox.log" 2>&1 & pids+=($!)
 sleep 1
 uim-xim --engine=anthy-utf8 >"$work/uim.log" 2>&1 & pids+=($!)

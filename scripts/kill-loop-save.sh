@@ -23,7 +23,7 @@ case $mode in
     # shellcheck source=wine-env.sh
     . "$root/scripts/wine-env.sh"
     trap 'wine_session_stop' EXIT
-    wine_session_start
+    wine_session_start || exit 1
     ;;
   cli)
     cmake --preset native -S "$root" -B "$WRENNA_BUILD/native" >/dev/null || exit 1
