@@ -115,10 +115,6 @@ bool LineBreakRules::Opens(const char* p, size_t n) {
 
 bool LineBreakRules::KeepsWithPrevious(const char* p, size_t n) const { return (TraitsOf(p, n) & kKeepsBit) != 0; }
 
-bool LineBreakRules::BreaksBetween(const char* a, size_t na, const char* b, size_t nb) const {
-  return BreaksBetweenTraits(TraitsOf(a, na), TraitsOf(b, nb));
-}
-
 std::vector<Row> WrapText(std::string_view text, int width, WidthMeasure& measure, const LineBreakRules& rules) {
   std::vector<Row> rows;
   WrapFrom(text, 0, std::max(width, 1), measure, rules, [&rows](const Row& row) {

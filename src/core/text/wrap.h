@@ -39,8 +39,6 @@ class LineBreakRules {
   bool Hangs(const char* p, size_t n) const;
   // An opening bracket (「『（〔［｛〈《【‘“ and the ASCII and half-width ones): never ends a row.
   static bool Opens(const char* p, size_t n);
-  // Whether a row may end between the character a (na bytes) and the character b after it.
-  bool BreaksBetween(const char* a, size_t na, const char* b, size_t nb) const;
   // Whether the character never begins a wrapped row (it hangs instead).
   bool KeepsWithPrevious(const char* p, size_t n) const;
 
