@@ -80,7 +80,7 @@ int NextTabStop(const TextView& view, int x) {
 }
 
 int WrapWidth(TextView& view) {
-  if (!view.wraps) return kUnwrappedWidth;
+  if (!Wraps(view)) return kUnwrappedWidth;
   // Room on the right for one hanging full-width character, such as 。
   static constexpr char kFullStop[] = "\x81\x42";
   const int hangRoom = CharWidth(view, kFullStop, 2);

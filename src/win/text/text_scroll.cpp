@@ -17,7 +17,7 @@ long long MaxTopLine(const TextView& view) {
 // disabled while nothing does: a row that fills the width up to the right margin fits, since the
 // one-pixel caret after it stands in that margin.
 int HorizontalExtent(const TextView& view) {
-  if (view.wraps) return ScreenWidest(view) + 2 * kMargin;
+  if (Wraps(view)) return ScreenWidest(view) + 2 * kMargin;
   const int needed = ScreenWidest(view) + view.metrics.averageWidth + 2 * kMargin;
   return (needed + kExtentStep - 1) / kExtentStep * kExtentStep;
 }
@@ -140,7 +140,7 @@ void UpdateScrollBars(TextView& view) {
   }
   if ((view.style & WS_HSCROLL) != 0) {
     const int extent = HorizontalExtent(view), page = ClientWidth(view);
-    SetBar(view, SB_HORZ, view.horizontal, extent - 1, page, view.scrollX, view.wraps && extent <= page);
+    SetBar(view, SB_HORZ, view.horizontal, extent - 1, page, view.scrollX, Wraps(view) && extent <= page);
   }
 }
 
@@ -264,7 +264,7 @@ void OnMouseWheel(TextView& view, int delta) {
 }
 
 void RefreshView(TextView& view) {
-  if (view.wraps && WrapWidth(view) != view.rows.Width()) Rewrap(view);
+  if (Wraps(view) && WrapWidth(view) != view.rows.Width()) Rewrap(view);
   ScrollToLine(view, view.topLine);
   ScrollToX(view, view.scrollX);
   UpdateScrollBars(view);

@@ -34,7 +34,6 @@ LRESULT OnNcCreate(HWND window, CREATESTRUCTA* create) {
     if (view->dc == nullptr) throw std::bad_alloc();
     view->initialBitmap = GetCurrentObject(view->dc, OBJ_BITMAP);
     view->initialFont = GetCurrentObject(view->dc, OBJ_FONT);
-    view->wraps = (view->style & ES_MULTILINE) != 0 && (view->style & ES_AUTOHSCROLL) == 0;
     ApplyFont(*view, nullptr);
     if (create->lpszName != nullptr) view->buffer.SetText(create->lpszName);
     Rewrap(*view);

@@ -72,7 +72,6 @@ struct TextView {
   SIZE backSize{0, 0};
   text::LineBreakRules breakRules;      // what hangs at a row's end and what never ends one
   text::WrappedRows rows;               // the text's rows, always up to date with the buffer
-  bool wraps = false;                   // multiline without ES_AUTOHSCROLL: rows wrap at the window
   bool caretAtRowEnd = false;           // the caret, at a wrapped row's end, shows there rather than
                                         // at the next row's start (End, a click past a row's end)
   int topLine = 0;                      // first visible row, 0 <= topLine <= max(0, rows - visible)
@@ -89,6 +88,11 @@ struct TextView {
 
   explicit TextView(HWND w) : window(w), pairWidths(60 * 189, 0) {}
 };
+
+// Whether rows wrap at the window: a multiline view without ES_AUTOHSCROLL (styles that never change).
+inline bool Wraps(const TextView& view) {
+  return (view.style & ES_MULTILINE) != 0 && (view.style & ES_AUTOHSCROLL) == 0;
+}
 
 // --- text_view.cpp --------------------------------------------------------------------------
 // Sends WM_COMMAND(MAKEWPARAM(id, code), window) to the parent.
