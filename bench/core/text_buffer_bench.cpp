@@ -73,6 +73,17 @@ void BM_TypeAndUndoAtStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeAndUndoAtStart);
 
+// A new undo step once the history holds its most steps: the oldest is dropped each time.
+void BM_NewStepAtFullHistory(benchmark::State& state) {
+  TextBuffer buffer(TextBuffer::kLargestLimit);
+  for (size_t i = 0; i < TextBuffer::kHistorySteps; ++i) buffer.ReplaceSelection("a", UndoMode::kNewStep);
+  for (auto _ : state) {
+    buffer.Select(0, 1);
+    buffer.ReplaceSelection("b", UndoMode::kNewStep);
+  }
+}
+BENCHMARK(BM_NewStepAtFullHistory);
+
 void BM_SetText60000(benchmark::State& state) {
   TextBuffer buffer(TextBuffer::kLargestLimit);
   for (auto _ : state) buffer.SetText(Document());

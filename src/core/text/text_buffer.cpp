@@ -292,7 +292,7 @@ void TextBuffer::TrimHistory() {
     historyBytes_ -= StepCost(undo_[dropped]);
     ++dropped;
   }
-  // Moving the newer steps down allocates nothing.
+  // Dropping from the front of a deque touches only the steps dropped.
   if (dropped > 0) undo_.erase(undo_.begin(), undo_.begin() + static_cast<std::ptrdiff_t>(dropped));
 }
 
@@ -325,19 +325,19 @@ bool TextBuffer::Undo() { return MoveStep(undo_, redo_, true); }
 
 bool TextBuffer::Redo() { return MoveStep(redo_, undo_, false); }
 
-bool TextBuffer::MoveStep(std::vector<Change>& from, std::vector<Change>& to, bool undoing) {
+bool TextBuffer::MoveStep(std::deque<Change>& from, std::deque<Change>& to, bool undoing) {
   if (from.empty()) return false;
   Change& step = from.back();
   const std::string& gone = undoing ? step.inserted : step.removed;
   const std::string& back = undoing ? step.removed : step.inserted;
-  Grow(to, to.size() + 1);
   Grow(bytes_, bytes_.size() - gone.size() + back.size());
   Grow(lineStarts_, lineStarts_.size() + CountLineEndBytes(back) + 1);
+  to.emplace_back();  // the step's place, taken last before the text changes, which then cannot fail
   Erase(step.offset, gone.size(), nullptr);
   Insert(step.offset, back, nullptr);
   Select(step.offset, step.offset + back.size());
   openRun_ = Run::kNone;
-  to.push_back(std::move(step));
+  to.back() = std::move(step);
   from.pop_back();
   return true;
 }

@@ -8,6 +8,7 @@
 // (see sjis.h).
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -165,7 +166,7 @@ class TextBuffer {
   size_t SnapUp(size_t offset) const;
   // Takes the newest step of from back (undoing) or makes it again, selects the text it
   // restores and moves the step onto to. False when from is empty.
-  bool MoveStep(std::vector<Change>& from, std::vector<Change>& to, bool undoing);
+  bool MoveStep(std::deque<Change>& from, std::deque<Change>& to, bool undoing);
   // Drops the oldest undo steps until the history is within its bound again.
   void TrimHistory();
   // Drops the steps that could be made again (a new change ends them).
@@ -175,7 +176,7 @@ class TextBuffer {
   std::vector<size_t> lineStarts_;  // lineStarts_[0] == 0; one entry per line, ascending
   size_t limit_;                    // 1 <= limit_ <= kLargestLimit
   size_t anchor_ = 0, caret_ = 0;   // on character starts, <= bytes_.size()
-  std::vector<Change> undo_, redo_;
+  std::deque<Change> undo_, redo_;  // oldest first; the oldest steps are dropped at the bound
   size_t historyBytes_ = 0;         // StepCost summed over undo_ and redo_
   Run openRun_ = Run::kNone;        // the newest undo step is a run of this kind that may grow
   bool runEndsWord_ = false;        // an open typing run's last character ends a word
