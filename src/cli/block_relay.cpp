@@ -11,21 +11,15 @@ uint8_t* BlockRelay::Acquire() {
 }
 
 void BlockRelay::Publish(size_t length) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
+  Change([this, length] {
     slots_[produceAt_].length = length;
     slots_[produceAt_].filled = true;
     produceAt_ ^= 1;
-  }
-  changed_.notify_all();
+  });
 }
 
 void BlockRelay::Close() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closed_ = true;
-  }
-  changed_.notify_all();
+  Change([this] { closed_ = true; });
 }
 
 bool BlockRelay::Next(const uint8_t*& data, size_t& length) {
@@ -38,18 +32,12 @@ bool BlockRelay::Next(const uint8_t*& data, size_t& length) {
 }
 
 void BlockRelay::Release() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
+  Change([this] {
     slots_[consumeAt_].filled = false;
     consumeAt_ ^= 1;
-  }
-  changed_.notify_all();
+  });
 }
 
 void BlockRelay::Stop() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopped_ = true;
-  }
-  changed_.notify_all();
+  Change([this] { stopped_ = true; });
 }

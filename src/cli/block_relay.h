@@ -29,6 +29,16 @@ class BlockRelay {
   void Stop();
 
  private:
+  // Makes a change of the state under the lock, then wakes the other side.
+  template <typename Step>
+  void Change(Step step) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      step();
+    }
+    changed_.notify_all();
+  }
+
   struct Slot {
     std::vector<uint8_t> bytes;
     size_t length = 0;
