@@ -1,8 +1,6 @@
 // wrenna-cli convert: the editor's four conversion passes on a file or a pipe, as raw bytes, in
 // pieces, for input of any size. OUT is written by a safe save (a whole temporary copy first,
 // then OUT's content replaced in place), so that no half-written file is ever left under OUT's name.
-#include <fcntl.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,13 +9,10 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#endif
-
 #include "cli/block_relay.h"
 #include "cli/commands.h"
 #include "cli/interrupts.h"
+#include "cli/standard_streams.h"
 #include "core/convert/conversion_pass.h"
 #include "save/safe_save.h"
 
@@ -59,17 +54,6 @@ constexpr Conversion kConversions[] = {
     {"euc-to-sjis", PassKind::kEucToSjis},
     {"sjis-to-euc", PassKind::kSjisToEuc},
 };
-
-bool IsStandardStream(const char* path) { return path == nullptr || std::strcmp(path, "-") == 0; }
-
-// Puts a standard stream into binary mode, so that Windows changes no line end.
-void UseBinaryMode(FILE* stream) {
-#ifdef _WIN32
-  _setmode(_fileno(stream), _O_BINARY);
-#else
-  (void)stream;
-#endif
-}
 
 // Prints "wrenna-cli convert: WHAT PATH: REASON" for the last failed call.
 void ReportFileError(const char* what, const char* path) {

@@ -4,13 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "cli/standard_streams.h"
 #include "core/counter/profile.h"
 #include "core/counter/texts.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace counter = wrenna::counter;
 namespace texts = wrenna::counter::texts;
@@ -38,10 +34,7 @@ enum class FileRead { kRead, kMissing, kFailed };
 FileRead ReadWholeFile(const char* path, std::string& contents) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
-  char piece[4096];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, file)) > 0) contents.append(piece, got);
-  const int error = std::ferror(file) ? errno : 0;
+  const int error = ReadAll(file, contents) ? 0 : errno;
   std::fclose(file);
   if (error == 0) return FileRead::kRead;
   errno = error;
@@ -110,29 +103,21 @@ int ParseCounterOptions(const char* command, const char* usage, int argc, char**
   return status >= 0 ? status : ApplyOverrides(command, usage, options, settings);
 }
 
-namespace {
-bool FromStdin(const CounterOptions& options) {
-  return options.input == nullptr || std::strcmp(options.input, "-") == 0;
-}
-}  // namespace
-
 std::FILE* OpenCounterInput(const char* command, const CounterOptions& options) {
-  std::FILE* in = FromStdin(options) ? stdin : std::fopen(options.input, "rb");
+  std::FILE* in = IsStandardStream(options.input) ? stdin : std::fopen(options.input, "rb");
   if (in == nullptr) {
     std::fprintf(stderr, "wrenna-cli %s: cannot open %s: %s\n", command, options.input, std::strerror(errno));
     return nullptr;
   }
-#ifdef _WIN32
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  UseBinaryMode(stdin);
+  UseBinaryMode(stdout);
   return in;
 }
 
 void CloseCounterInput(const CounterOptions& options, std::FILE* in) {
-  if (!FromStdin(options)) std::fclose(in);
+  if (!IsStandardStream(options.input)) std::fclose(in);
 }
 
 const char* CounterInputName(const CounterOptions& options) {
-  return FromStdin(options) ? "standard input" : options.input;
+  return IsStandardStream(options.input) ? "standard input" : options.input;
 }

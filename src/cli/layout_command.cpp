@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/counter_options.h"
+#include "cli/standard_streams.h"
 #include "core/counter/layout.h"
 
 namespace counter = wrenna::counter;
@@ -45,10 +46,7 @@ int RunLayoutCommand(int argc, char** argv) {
   if (in == nullptr) return 1;
   // The layout needs the text's bytes to print them: the input is read whole.
   std::string text;
-  static char piece[1 << 16];
-  size_t got;
-  while ((got = std::fread(piece, 1, sizeof piece, in)) > 0) text.append(piece, got);
-  const bool readFailed = std::ferror(in) != 0;
+  const bool readFailed = !ReadAll(in, text);
   CloseCounterInput(options, in);
   if (readFailed) {
     std::fprintf(stderr, "wrenna-cli layout: cannot read %s\n", CounterInputName(options));
