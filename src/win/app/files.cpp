@@ -142,12 +142,11 @@ int SaveDocumentFile(HWND edit, const char* path) {
   LockedBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(length) + 10);
   if (block.Bytes() == nullptr) return 0;
   const int got = GetWindowTextA(edit, block.Bytes(), length + 1);
+  const auto bytes = static_cast<std::size_t>(got > 0 ? got : 0);
   SafeSave save;
-  bool stored = save.Begin(path) && save.Write(block.Bytes(), static_cast<std::size_t>(got > 0 ? got : 0)) &&
-                save.Finish();
+  bool stored = save.Begin(path) && save.Write(block.Bytes(), bytes) && save.Finish();
   // The new content is whole on disk: about to replace the old content of save.realPath().
-  if (stored && save.replacesExisting())
-    BackUpBeforeOverwrite(save.realPath().c_str(), block.Bytes(), static_cast<std::size_t>(got > 0 ? got : 0));
+  if (stored && save.replacesExisting()) BackUpBeforeOverwrite(save.realPath().c_str(), block.Bytes(), bytes);
   stored = stored && save.Replace();
   if (!stored) {
     ShowFileBox(edit, wrenna::texts::kCannotOpenWrite);
