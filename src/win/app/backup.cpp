@@ -9,17 +9,18 @@
 #include "core/app/file_rules.h"
 #include "core/app/kept_copies.h"
 #include "win/app/kept_folder.h"
+#include "win/support/handles.h"
 
 namespace {
 
 // The file's whole content when it has exactly size bytes; false when it could not be read so.
 bool ReadWhole(const char* path, std::uint64_t size, std::vector<char>& content) {
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) return false;
   content.resize(static_cast<std::size_t>(size) + 1);  // one more, so that a grown file shows
   DWORD got = 0;
-  const bool read = ReadFile(file, content.data(), static_cast<DWORD>(content.size()), &got, nullptr);
-  CloseHandle(file);
+  const bool read = ReadFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &got, nullptr);
   content.resize(got);
   return read && got == size;
 }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "win/support/handles.h"
+
 std::string g_keptRoot;
 
 namespace {
@@ -37,12 +39,13 @@ wrenna::Stamp LocalStamp() {
 }
 
 bool WriteNewFile(const std::string& path, const char* bytes, std::size_t length) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsOpen()) return false;
   DWORD written = 0;
-  const bool whole = length <= MAXDWORD && WriteFile(file, bytes, static_cast<DWORD>(length), &written, nullptr) &&
-                     written == length && FlushFileBuffers(file);
-  CloseHandle(file);
+  const bool whole = length <= MAXDWORD &&
+                     WriteFile(file.Get(), bytes, static_cast<DWORD>(length), &written, nullptr) &&
+                     written == length && FlushFileBuffers(file.Get());
+  file.Close();  // before a failed file is removed
   if (!whole) DeleteFileA(path.c_str());
   return whole;
 }
