@@ -1,6 +1,7 @@
 // Drawing one sheet in the manuscript preview under Wine: a full document of Japanese prose
-// (60000 bytes) laid out and one full 20 x 20 sheet painted, as each repaint of the preview does
-// (goal: under 16 ms, one frame), and the drawing of the sheet alone. Prints medians and the
+// (60000 bytes) laid out and one full 20 x 20 sheet painted, as a repaint of the preview after a
+// change of the text does (goal: under 16 ms, one frame), a repaint with nothing changed (another
+// sheet, an uncovered window), and the drawing of the sheet alone. Prints medians and the
 // ratio to the goal.
 // Run: wine bench_preview_bench.exe
 #include <windows.h>
@@ -43,7 +44,10 @@ int main() {
   SetWindowPos(preview, HWND_TOP, 0, 0, 900, 640, 0);
   Pump();
 
-  std::vector<double> repaint, draw;
+  // The same document with its first character changed: each repaint after a change lays out anew.
+  std::string changed = text;
+  changed.replace(0, 2, "\x82\xA0");  // あ for the first full-width space
+  std::vector<double> repaint, unchanged, draw;
   const wrenna::counter::ManuscriptLayout layout =
       wrenna::counter::LayOutManuscript(text.data(), text.size(), 20, 20, wrenna::counter::texts::kKinsokuDefault);
   RECT client;
@@ -51,10 +55,15 @@ int main() {
   HDC dc = GetDC(preview);
   const std::string face = ManuscriptFaceName();
   for (int round = 0; round < 21; ++round) {
+    SetWindowTextA(g_mainEdit, (round % 2 == 0 ? changed : text).c_str());
     double start = NowMs();
     RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     GdiFlush();
     repaint.push_back(NowMs() - start);
+    start = NowMs();
+    RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    unchanged.push_back(NowMs() - start);
     start = NowMs();
     DrawManuscriptSheet(dc, client, layout, text, round % 4, face, 1);
     GdiFlush();
@@ -65,6 +74,8 @@ int main() {
               static_cast<long long>(layout.SheetCount()), client.right, client.bottom);
   std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "repaint: layout and one sheet", Median(repaint),
               16.0 / Median(repaint));
+  std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "repaint, nothing changed: one sheet",
+              Median(unchanged), 16.0 / Median(unchanged));
   std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "drawing one full sheet alone", Median(draw),
               16.0 / Median(draw));
   CloseBenchEditor();

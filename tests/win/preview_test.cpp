@@ -114,6 +114,18 @@ TEST_F(PreviewTest, ShowsSheetOneOfTheCountsSheetsAndMovesBetweenThem) {
   }
 }
 
+// A paint lays the text out again whenever it differs from the last layout's, also when it has
+// the same length and came with no notice; a settings file changed by hand shows too.
+TEST_F(PreviewTest, RepaintFollowsATextOfTheSameLengthAndSettingsChangedByHand) {
+  SetDocumentText(LinesOfOneCharacter(45));  // 180 bytes in 45 lines: 3 sheets
+  Command(kCmdManuscriptPreview);
+  EXPECT_EQ(SheetTitle(1, 3), PaintedTitle());
+  SetDocumentText(std::string(180, 'x'));  // 180 bytes in 9 lines
+  EXPECT_EQ(SheetTitle(1, 1), PaintedTitle());
+  WriteFileBytes(folder.File("COUNTER.INI"), Sjis("[CountData]\r\n横ｻｲｽﾞ=4\r\n"));
+  EXPECT_EQ(SheetTitle(1, 3), PaintedTitle());
+}
+
 // The preview follows the document and the settings as the counter window does: an edit, a
 // conversion and a settings Save each ask it to paint anew, and a sheet beyond the new end is
 // held to the last one.

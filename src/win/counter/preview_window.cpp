@@ -1,5 +1,6 @@
 #include "win/counter/preview_window.h"
 
+#include <cstring>
 #include <string>
 
 #include "core/counter/layout.h"
@@ -24,20 +25,35 @@ struct Preview {
   int64_t sheets = 1;        // sheets at the last layout
   int wheel = 0;             // wheel movement not yet a whole notch
   std::string text;          // the document as the last layout saw it
+  std::string snapshot;      // the document as this paint reads it (its storage kept)
+  counter::CounterSettings laidOutWith;  // the settings of the last layout
+  bool laidOut = false;      // layout is that of text with laidOutWith
   counter::ManuscriptLayout layout;
 };
 Preview g_preview;
 
-// Lays the document out anew with the settings of this moment, as the counter counts at each paint.
+bool SameSettings(const counter::CounterSettings& a, const counter::CounterSettings& b) {
+  return a.cellsPerLine == b.cellsPerLine && a.linesPerSheet == b.linesPerSheet &&
+         std::strcmp(a.kinsokuSet, b.kinsokuSet) == 0;
+}
+
+// Brings the layout up to the document and the settings of this moment, as the counter counts at
+// each paint: laid out anew only when the text or the settings differ from the last layout's.
 void LayOutDocument() {
   LoadCounterSettings();
   const int length = GetWindowTextLengthA(g_mainEdit);
-  g_preview.text.assign(static_cast<size_t>(length) + 1, '\0');
-  const int got = GetWindowTextA(g_mainEdit, &g_preview.text[0], length + 1);
-  g_preview.text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  g_preview.snapshot.assign(static_cast<size_t>(length) + 1, '\0');
+  const int got = GetWindowTextA(g_mainEdit, &g_preview.snapshot[0], length + 1);
+  g_preview.snapshot.resize(static_cast<size_t>(got > 0 ? got : 0));
   const counter::CounterSettings& s = g_counterSettings;
-  counter::LayOutManuscript(g_preview.text.data(), g_preview.text.size(), s.cellsPerLine, s.linesPerSheet,
-                            s.kinsokuSet, g_preview.layout);
+  if (!g_preview.laidOut || g_preview.snapshot != g_preview.text || !SameSettings(s, g_preview.laidOutWith)) {
+    g_preview.laidOut = false;  // until the layout below is whole
+    g_preview.text.swap(g_preview.snapshot);
+    counter::LayOutManuscript(g_preview.text.data(), g_preview.text.size(), s.cellsPerLine, s.linesPerSheet,
+                              s.kinsokuSet, g_preview.layout);
+    g_preview.laidOutWith = s;
+    g_preview.laidOut = true;
+  }
   g_preview.sheets = g_preview.layout.SheetCount();
   if (g_preview.sheet >= g_preview.sheets) g_preview.sheet = g_preview.sheets - 1;
   if (g_preview.sheet < 0) g_preview.sheet = 0;
@@ -50,7 +66,7 @@ void UpdateTitle(HWND window) {
   if (title != now) SetWindowTextA(window, title.c_str());
 }
 
-// Paint: the layout anew, then the sheet drawn off screen and copied in one piece.
+// Paint: the layout brought up to date, then the sheet drawn off screen and copied in one piece.
 void PaintPreview(HWND window) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
@@ -58,6 +74,7 @@ void PaintPreview(HWND window) {
     LayOutDocument();
   } catch (...) {
     g_preview.layout = counter::ManuscriptLayout{};  // no memory for the layout: a blank sheet
+    g_preview.laidOut = false;
   }
   UpdateTitle(window);
   RECT client;
@@ -102,8 +119,8 @@ void OnWheel(HWND window, int delta) {
   while (g_preview.wheel >= WHEEL_DELTA) g_preview.wheel -= WHEEL_DELTA, MoveToSheet(window, g_preview.sheet - 1);
 }
 
-// Prints the sheets as they are now, from a copy: the preview lays out anew whenever it paints
-// while the pages go out.
+// Prints the sheets as they are now, from a copy: the preview lays out anew when it paints after
+// a change while the pages go out.
 void PrintSheets(HWND window) {
   LayOutDocument();
   const std::string text = g_preview.text;
