@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "core/counter/count.h"
@@ -18,6 +17,7 @@ using wrenna::counter::CountScan;
 using wrenna::counter::ManuscriptCount;
 using wrenna::fuzz::Dice;
 using wrenna::fuzz::FuzzInput;
+using wrenna::fuzz::TerminatedText;
 namespace texts = wrenna::counter::texts;
 
 bool Same(const ManuscriptCount& x, const ManuscriptCount& y) {
@@ -138,13 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The text ends at its first NUL: the count gets a block that ends right there, while the
   // length it is told covers every input byte, so a look past the terminator is caught.
-  const size_t textLength = std::min(bytes.find('\0'), bytes.size());
-  std::unique_ptr<char[]> text(new char[textLength + 1]);
-  std::memcpy(text.get(), bytes.data(), textLength);
-  text[textLength] = '\0';
-  std::unique_ptr<char[]> set(new char[kinsoku.size() + 1]);
-  std::memcpy(set.get(), kinsoku.c_str(), kinsoku.size() + 1);
-  const size_t claimed = textLength < bytes.size() ? bytes.size() : textLength;
+  const TerminatedText text(bytes);
+  const TerminatedText set(kinsoku);
+  const size_t textLength = text.length, claimed = text.claimed;
 
   // Both scans, the blocks and Step alone, give the rules' count, whole and in pieces of any size
   // (the terminator last, on its own or not at all).

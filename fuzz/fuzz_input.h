@@ -1,9 +1,12 @@
 #pragma once
 // Reads the values a fuzz target needs from the front of its input; what is left is the payload.
 // Every read past the end gives zeros, so any input decodes to some case.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace wrenna::fuzz {
@@ -42,6 +45,24 @@ class FuzzInput {
  private:
   const uint8_t* p_;
   const uint8_t* end_;
+};
+
+// The bytes up to their first NUL in a block that ends right at its terminator, so that a look
+// past the terminator is caught; `claimed` is a length that covers every input byte all the same.
+struct TerminatedText {
+  explicit TerminatedText(const std::string& bytes)
+      : length(std::min(bytes.find('\0'), bytes.size())),
+        claimed(std::max(length, bytes.size())),
+        block(new char[length + 1]) {
+    std::memcpy(block.get(), bytes.data(), length);
+    block[length] = '\0';
+  }
+  const char* get() const { return block.get(); }
+  char operator[](size_t i) const { return block[i]; }
+
+  size_t length;   // bytes before the terminator
+  size_t claimed;  // at least length: every input byte
+  std::unique_ptr<char[]> block;
 };
 
 // A small deterministic generator for choices that should not use up input bytes (piece sizes).

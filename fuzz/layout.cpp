@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +17,7 @@ namespace {
 
 namespace counter = wrenna::counter;
 using wrenna::fuzz::FuzzInput;
+using wrenna::fuzz::TerminatedText;
 
 }  // namespace
 
@@ -34,11 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes = input.Rest();
 
   // The text in a block that ends at its terminator, with a length that claims every input byte.
-  const size_t end = std::min(bytes.find('\0'), bytes.size());
-  std::unique_ptr<char[]> text(new char[end + 1]);
-  std::memcpy(text.get(), bytes.data(), end);
-  text[end] = '\0';
-  const size_t claimed = std::max(end, bytes.size());
+  const TerminatedText text(bytes);
+  const size_t end = text.length, claimed = text.claimed;
 
   const counter::ManuscriptLayout layout =
       counter::LayOutManuscript(text.get(), claimed, cells, perSheet, kinsoku.c_str());
