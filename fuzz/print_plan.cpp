@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(wrenna::LineTop(p, p.linesPerPage - 1) + p.lineHeight <= m.pageHeight);
 
   // The printed sequence: copy after copy when collated, each page its copies in a row when not.
-  const int64_t total = wrenna::PrintedPageCount(p, copies);
+  const int64_t total = wrenna::PrintedPageCount(p.pageCount, copies);
   FUZZ_CHECK(total == (copies > 0 ? static_cast<int64_t>(p.pageCount) * copies : 0));
   if (copies > 0 && total <= 512) {
     int64_t index = 0;
@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int inner = collate ? p.pageCount : copies;
     for (int i = 0; i < outer; ++i) {
       for (int j = 0; j < inner; ++j, ++index) {
-        FUZZ_CHECK(wrenna::PrintedPage(p, copies, collate, index) == (collate ? j : i));
+        FUZZ_CHECK(wrenna::PrintedPage(p.pageCount, copies, collate, index) == (collate ? j : i));
       }
     }
     FUZZ_CHECK(index == total);

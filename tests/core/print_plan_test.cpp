@@ -49,8 +49,8 @@ std::vector<std::string> Rows(const std::vector<std::string>& lines, int charsPe
 // The 1-based page numbers in the order they go out.
 std::vector<int> Order(const PrintPlan& plan, int copies, bool collate) {
   std::vector<int> pages;
-  for (std::int64_t i = 0; i < PrintedPageCount(plan, copies); ++i)
-    pages.push_back(PrintedPage(plan, copies, collate, i) + 1);
+  for (std::int64_t i = 0; i < PrintedPageCount(plan.pageCount, copies); ++i)
+    pages.push_back(static_cast<int>(PrintedPage(plan.pageCount, copies, collate, i)) + 1);
   return pages;
 }
 
@@ -99,9 +99,9 @@ TEST(PrintPlan, CopiesWithAndWithoutCollation) {
   EXPECT_EQ((std::vector<int>{1, 1, 2, 2, 3, 3}), Order(threePages, 2, false));
   // The largest run the dialog allows: 65535 copies of 60000 one-line pages.
   const PrintPlan tall = Plan(60000, {2479, 50, 25, 48, 2});
-  EXPECT_EQ(60000LL * 65535, PrintedPageCount(tall, 65535));
-  EXPECT_EQ(59999, PrintedPage(tall, 65535, true, 60000LL * 65535 - 1));
-  EXPECT_EQ(59999, PrintedPage(tall, 65535, false, 60000LL * 65535 - 1));
+  EXPECT_EQ(60000LL * 65535, PrintedPageCount(tall.pageCount, 65535));
+  EXPECT_EQ(59999, PrintedPage(tall.pageCount, 65535, true, 60000LL * 65535 - 1));
+  EXPECT_EQ(59999, PrintedPage(tall.pageCount, 65535, false, 60000LL * 65535 - 1));
 }
 
 // A line longer than a row continues on the next rows, each cut where a whole character ends.

@@ -53,12 +53,6 @@ std::int64_t PrintedPage(std::int64_t pageCount, int copies, bool collate, std::
   return collate ? index % pageCount : index / copies;
 }
 
-std::int64_t PrintedPageCount(const PrintPlan& plan, int copies) { return PrintedPageCount(plan.pageCount, copies); }
-
-int PrintedPage(const PrintPlan& plan, int copies, bool collate, std::int64_t index) {
-  return static_cast<int>(PrintedPage(plan.pageCount, copies, collate, index));
-}
-
 int LineBufferCapacity(size_t textLength) { return static_cast<int>(std::clamp<size_t>(textLength, 1, 0xFFFF)); }
 
 }  // namespace wrenna

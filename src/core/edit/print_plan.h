@@ -65,16 +65,13 @@ PageRows RowsOfPage(const PrintPlan& plan, int page);
 // The top of row slot `slot` of a page, in device units.
 inline int LineTop(const PrintPlan& plan, int slot) { return slot * plan.lineHeight; }
 
-// Pages that go out in all for `copies` copies (each copy is the whole document).
-std::int64_t PrintedPageCount(const PrintPlan& plan, int copies);
-// The same for any print whose copy has pageCount pages (at least 1).
+// Pages that go out in all for `copies` copies of a print of pageCount pages (at least 1; each
+// copy is the whole document).
 std::int64_t PrintedPageCount(std::int64_t pageCount, int copies);
 
 // The page printed as the `index`-th page that goes out (0-based, below PrintedPageCount):
 // collated, each copy is the document page after page (1,2,1,2,...); not collated, each page
 // comes `copies` times in a row before the next (1,1,2,2,...).
-int PrintedPage(const PrintPlan& plan, int copies, bool collate, std::int64_t index);
-// The same for any print whose copy has pageCount pages (at least 1).
 std::int64_t PrintedPage(std::int64_t pageCount, int copies, bool collate, std::int64_t index);
 
 // The capacity to put in the line buffer's size word so that a whole line of a text of
