@@ -51,8 +51,6 @@ class ManuscriptCounter {
   // that Feed takes byte by byte wherever it does not take a block at once. The layout walks the
   // text with it.
   CountStep Step(uint8_t byte, uint8_t follower);
-  // Cells the current source line has taken so far (hanging characters gave theirs back).
-  int64_t LineCells() const { return fullRows_ * cells_ + column_; }
   // Manuscript lines of the source lines finished so far.
   int64_t FinishedLines() const { return lines_; }
   int32_t CellsPerLine() const { return cells_; }
