@@ -184,11 +184,7 @@ if [ -n "${WRENNA_PRINT_DIR:-}" ]; then
   start_and_load "$work/long.txt"
   key ctrl+p
   window_named '^(印刷|Print)$' >/dev/null && key Return
-  for _ in $(seq 100); do
-    pdf=$(find "$WRENNA_PRINT_DIR" -name '*.pdf' | head -n 1)
-    [ -n "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
-    sleep 0.2
-  done
+  pdf=$(cups_printed_pdf)
   if [ -n "$pdf" ]; then
     printed=$(pdftotext -enc UTF-8 "$pdf" - | tr -d ' \n\r\t\f')
     check "Ctrl+P prints every character of the long paragraphs" "$(printf '%s' "$story" | tr -d ' \n\r\t\f')" "$printed"

@@ -87,6 +87,19 @@ EOF
   export WRENNA_PRINT_DIR=$d/pdf WRENNA_PRINT_QUEUE
 }
 
+# Waits up to 20 s until the queue has made a PDF and holds no job; prints the newest PDF's path
+# (nothing when there is no queue or no PDF came).
+cups_printed_pdf() {
+  [ -n "${WRENNA_PRINT_DIR:-}" ] || return 0
+  local pdf='' _
+  for _ in $(seq 200); do
+    pdf=$(ls -t "$WRENNA_PRINT_DIR"/*.pdf 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
+    sleep 0.1
+  done
+  [ -z "$pdf" ] || echo "$pdf"
+}
+
 # Stops the private cupsd and removes its folder.
 cups_stop() {
   if [ -n "${WRENNA_CUPSD_PID:-}" ]; then

@@ -29,14 +29,6 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 wine "$WRENNA_BUILD/windows/wrenna_screenshots.exe" "$(winpath "$work/signals")" "$(winpath "$work/samples")" &
 driver=$!
-# The PDF the print queue has made last, after waiting for it; empty without a queue.
-printed_pdf() {
-  [ -n "${WRENNA_PRINT_DIR:-}" ] || return 0
-  for _ in $(seq 200); do ls "$WRENNA_PRINT_DIR"/*.pdf >/dev/null 2>&1 && break; sleep 0.1; done
-  sleep 1
-  ls -t "$WRENNA_PRINT_DIR"/*.pdf 2>/dev/null | head -n 1
-}
-
 # The first page of a PDF as docs/images/NAME.png at DPI (50 unless given), framed; the PDF is
 # removed.
 render_page() {
@@ -51,7 +43,7 @@ for scene in editor counter preview settings open printed; do
   for _ in $(seq 600); do [ -f "$work/signals/$scene.ready" ] && break; sleep 0.1; done
   [ -f "$work/signals/$scene.ready" ] || { echo "screenshots: the program never showed $scene" >&2; exit 1; }
   if [ "$scene" = printed ]; then
-    render_page print "$(printed_pdf)"  # the document's pages; the sheets are printed next
+    render_page print "$(cups_printed_pdf)"  # the document's pages; the sheets are printed next
   else
     sleep 0.5
     import -window root "docs/images/$scene.png"
@@ -60,4 +52,4 @@ for scene in editor counter preview settings open printed; do
   touch "$work/signals/$scene.done"
 done
 wait "$driver" || true
-render_page sheet-print "$(printed_pdf)" 100  # small glyphs drift at 50 dpi
+render_page sheet-print "$(cups_printed_pdf)" 100  # small glyphs drift at 50 dpi
