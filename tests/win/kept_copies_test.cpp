@@ -22,7 +22,6 @@ unsigned long long TestClock() { return g_now; }
 class KeptCopiesTest : public AppTest {
  protected:
   void SetUp() override {
-    g_keptRoot = kept.path();
     ResetRecoveryState();
     g_recovery.clock = TestClock;
     g_now = 1000000;
@@ -31,7 +30,6 @@ class KeptCopiesTest : public AppTest {
   void TearDown() override {
     AppTest::TearDown();
     ResetRecoveryState();
-    g_keptRoot.clear();
   }
 
   // Types bytes at the caret as one change, as the user's edits reach the main window.
@@ -53,7 +51,6 @@ class KeptCopiesTest : public AppTest {
     return bytes + "\r\n\r\x82\n\xA4\xA2\xA4\xA4\x81";
   }
 
-  TempFolder kept;
   TempFolder files;
 };
 

@@ -2,6 +2,7 @@
 
 #include "win/app/commands.h"
 #include "win/app/files.h"
+#include "win/app/kept_folder.h"
 #include "win/app/main_window.h"
 #include "win/app/open_dialog.h"
 #include "win/app/recovery.h"
@@ -13,6 +14,7 @@
 #include "win/text/text_view.h"
 
 void AppTest::SetUp() {
+  g_keptRoot = kept.path();
   ASSERT_EQ(1, StartApplication(GetModuleHandleA(nullptr)));
   PumpMessages();
 }
@@ -32,6 +34,7 @@ void AppTest::TearDown() {
   ResetFindState();
   ResetFontState();
   ResetRecoveryState();
+  g_keptRoot.clear();
 }
 
 std::string AppTest::DocumentText() {

@@ -25,4 +25,5 @@ class AppTest : public ::testing::Test {
   static void SaveCounterSettings(const std::string& text);
 
   ModalCatcher modal;
+  TempFolder kept;  // the root of the recovery copies and backups, instead of the user's AppData
 };
