@@ -51,7 +51,7 @@ std::vector<CountCase> CountCases() {
       {"half-width katakana", Sjis("ｱｲｳ"), 20, k, 1, 3, 1, 0, 0, 0},
       {"voiced mark counts nothing", Sjis("ﾊﾞ"), 20, k, 1, 1, 1, 0, 0, 0},
       {"80 DE DF A0 7F", "\x80\xDE\xDF\xA0\x7F", 20, k, 1, 2, 1, 0, 0, 0},
-      {"F0-FC count nothing, the next byte stands alone", "\xF0" "A\xFC" "B", 20, k, 1, 2, 0, 0, 0, 0},
+      {"F0-FC count nothing, the next byte stands alone", "\xF0\x41\xFC\x42", 20, k, 1, 2, 0, 0, 0, 0},
       {"TAB counts nothing", "a\tb", 20, k, 1, 2, 0, 0, 0, 0},
       {"one-byte pattern with the next lead byte", Repeat("x", 20) + "A" + Sjis("、"), 20, k, 1, 21, 0, 0, 0, 0},
       {"one-byte pattern before the terminator", Repeat("x", 21), 20, k, 1, 20, 0, 0, 0, 0},

@@ -130,7 +130,7 @@ TEST(ReadProfileValue, ValuesAsTheProfileCallsGiveThem) {
   // The last line needs no line end; values are cut to 255 bytes.
   EXPECT_EQ(std::string(255, 'v'), ReadProfileValue("[s]\nk=" + std::string(300, 'v'), "s", "k"));
   // The second byte of a double-byte character is not folded: 縦 (8F 63) is not 8F 43.
-  EXPECT_EQ("", ReadProfileValue("[s]\n\x8F" "C=1\n", "s", "\x8F" "c"));
+  EXPECT_EQ("", ReadProfileValue("[s]\n\x8F\x43=1\n", "s", "\x8F\x63"));
   // Matching quotes around a value are dropped, as the profile calls drop them.
   const struct {
     const char* line;

@@ -44,7 +44,7 @@ TEST(HasPreviewExtension, TailFromTheLastDotIsFourBytes) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.previewed, HasPreviewExtension(c.path)) << c.path;
-  EXPECT_TRUE(HasPreviewExtension(("C:\\" + Sjis("原稿") + ".\x83\x5C" "a").c_str()));  // bytes, not characters
+  EXPECT_TRUE(HasPreviewExtension(("C:\\" + Sjis("原稿") + ".\x83\x5C\x61").c_str()));  // bytes, not characters
 }
 
 TEST(SizeFigure, KilobytesRoundUpIn64Bits) {

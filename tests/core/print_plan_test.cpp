@@ -122,7 +122,7 @@ TEST(PrintPlan, LongLinesContinueOnTheNextRowsAtCharacterBoundaries) {
       {"an odd row width", {a + a + a}, 3, {a, a, a}},
       {"a row narrower than a character", {a + "b" + ka}, 1, {a, "b", ka}},
       {"lone lead bytes are characters of their own", {"abc\x81", "\x81\x81\x81"}, 2, {"ab", "c\x81", "\x81\x81", "\x81"}},
-      {"a lead byte before a non-trail byte", {"a\x82" "0" + a}, 2, {"a\x82", "0", a}},
+      {"a lead byte before a non-trail byte", {"a\x82\x30" + a}, 2, {"a\x82", "0", a}},
       {"CR LF stays together", {"ab\r\ncd"}, 3, {"ab", "\r\nc", "d"}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.rows, Rows(c.lines, c.charsPerLine)) << c.what;

@@ -208,8 +208,8 @@ TEST(ReplaceAllTest, MatchesTheLoopOnTheNamedCases) {
       {{"a.a", 0, "a", Sjis("あ"), 4}, Sjis("あ") + ".", 2, 3, 5},
       // The last insertion ends inside a character it forms with the next byte: the caret goes
       // behind that character.
-      {{"\x83 bA\x83 bA", 0, " b", "", 60000}, "\x83" "A\x83" "A", 2, 4, 3},
-      {{"aBaB", 0, "a", "\x83", 60000}, "\x83" "B\x83" "B", 2, 4, 3},
+      {{"\x83 bA\x83 bA", 0, " b", "", 60000}, "\x83\x41\x83\x41", 2, 4, 3},
+      {{"aBaB", 0, "a", "\x83", 60000}, "\x83\x42\x83\x42", 2, 4, 3},
   };
   for (const Case& c : cases) {
     const auto result = ReplaceAll(c.text, c.offset, c.find, c.replace, c.limit);

@@ -34,11 +34,11 @@ struct BoundaryCase {
 TEST(ShiftJis, CharacterStartsFollowLeadAndTrailRules) {
   const BoundaryCase cases[] = {
       {"\x82\xA0", {0}},                  // あ
-      {"a\x82\xA0" "b", {0, 1, 3}},
+      {"a\x82\xA0\x62", {0, 1, 3}},
       {"a\x82", {0, 1}},                  // lone lead byte at the end
       {"\x82\n", {0, 1}},                 // lead byte before LF
       {"\x82\r\n", {0, 1, 2}},            // lead byte before CR
-      {"\x82" "a", {0}},                  // 'a' (0x61) is a trail byte
+      {"\x82\x61", {0}},                  // 'a' (0x61) is a trail byte
       {"\x81\x3F", {0, 1}},               // below the trail range
       {"\x81\x7F", {0, 1}},               // 0x7F is no trail byte
       {"\x9F\x80", {0}},                  // 0x80 is a trail byte
@@ -50,7 +50,7 @@ TEST(ShiftJis, CharacterStartsFollowLeadAndTrailRules) {
       {"\xFD\x40\xFE\xFF", {0, 1, 2, 3}}, // 0xFD-0xFF stand alone
       {"\x81\xFD", {0, 1}},               // 0xFD is no trail byte
       {"\x81\x81\x81", {0, 2}},           // a pair, then a lone lead byte
-      {"\x81\x81\x81\x81\x81" "a", {0, 2, 4}},
+      {"\x81\x81\x81\x81\x81\x61", {0, 2, 4}},
       {"x\x81\x81\x81\x81\x81\x40", {0, 1, 3, 5}},
   };
   for (const BoundaryCase& c : cases) {
@@ -216,7 +216,7 @@ TEST(TextBufferLimit, CutsInsertionsOnCharacterBoundaries) {
       {"selection replaced by nothing", 4, "abcd", 1, 3, "", 0, false},
       {"CR LF not split", 4, "ab", 2, 2, "\r\n\r\n", 2, true},
       {"CR LF does not fit", 3, "ab", 2, 2, "\r\n", 0, true},
-      {"lone lead byte is one char", 4, "ab", 2, 2, "x\x82" "\n", 2, true},
+      {"lone lead byte is one char", 4, "ab", 2, 2, "x\x82\n", 2, true},
       {"text already over the limit", 2, "abcd", 4, 4, "e", 0, true},
       {"stops at NUL", 60000, "", 0, 0, std::string("ab\0cd", 5), 2, false},
   };

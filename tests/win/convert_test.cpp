@@ -28,14 +28,14 @@ struct CommandCase {
 };
 
 TEST_F(ConvertTest, EachCommandRewritesTheDocument) {
-  const std::string euc = "\xA4\xA2\xA4\xA4\xB4\xC1\xBB\xFA\n\x8E\xB1" "abc\n";  // あい漢字 LF ｱabc LF
+  const std::string euc = "\xA4\xA2\xA4\xA4\xB4\xC1\xBB\xFA\n\x8E\xB1\x61\x62\x63\n";  // あい漢字 LF ｱabc LF
   const std::string sjis = Sjis("あい漢字\r\nｱabc\r\n");
   const CommandCase kCases[] = {
       {kCmdLineBreaksToCrLf, "a\nb\r\nc\rd", "a\r\nb\r\nc\r\nd"},
       {kCmdLineBreaksToLf, "a\nb\r\nc\rd", "a\nb\nc\nd"},
       {kCmdLineBreaksToCrLf, Sjis("漢字\n\tｶﾅ"), Sjis("漢字\r\n\tｶﾅ")},
       {kCmdEucToSjis, euc, sjis},
-      {kCmdEucToSjis, "a\tb\x1B" "c\r\n", "abc\r\n"},
+      {kCmdEucToSjis, "a\tb\x1B\x63\r\n", "abc\r\n"},
       {kCmdSjisToEuc, sjis, euc},
       {kCmdSjisToEuc, Sjis("ｱ\r\n亜\t"), "\x8E\xB1\n\xB0\xA1"},
   };

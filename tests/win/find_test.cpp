@@ -148,7 +148,7 @@ TEST_F(FindTest, ReplaceAllCases) {
       {"ab ab ab", 3, "ab", "X", "ab X X", 0, {6, 6}},
       {"ab ab", 5, "ab", "X", "ab ab", 1, {5, 5}},
       // Each deletion joins a lone lead byte with the next byte: the caret ends behind the pair.
-      {"\x83 bA\x83 bA", 0, " b", "", "\x83" "A\x83" "A", 0, {4, 4}},
+      {"\x83 bA\x83 bA", 0, " b", "", "\x83\x41\x83\x41", 0, {4, 4}},
   };
   HWND dialog = OpenDialog(kCmdReplace);
   ASSERT_NE(nullptr, dialog);

@@ -42,6 +42,6 @@ inline constexpr char kDefaultExtension[] = "txt";
 
 // The Open dialog and its preview.
 inline constexpr char kOpenDialogTitle[] = "Select file";
-inline constexpr char kPreviewFontFace[] = "MS P\x83S\x83V\x83" "b\x83N";  // MS Pゴシック
+inline constexpr char kPreviewFontFace[] = "MS P\x83S\x83V\x83\x62\x83N";  // MS Pゴシック
 
 }  // namespace wrenna::texts
