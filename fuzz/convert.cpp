@@ -32,7 +32,8 @@ std::string Stream(PassKind kind, const std::string& input, Dice* dice) {
   std::string out;
   size_t at = 0;
   while (at < input.size() && !pass.ended()) {
-    const size_t piece = dice ? std::min(dice->Piece((dice->Next() & 3) == 0 ? 300 : 40), input.size() - at) : input.size() - at;
+    const size_t piece =
+        dice ? std::min(dice->Piece((dice->Next() & 3) == 0 ? 300 : 40), input.size() - at) : input.size() - at;
     // The piece and its output live in blocks of their exact size, so any read or write past them is caught.
     std::unique_ptr<uint8_t[]> in(new uint8_t[piece]);
     std::memcpy(in.get(), input.data() + at, piece);
@@ -144,7 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The capped form: a capacity from the input, the editor's own, and the edges 1 and 2.
   const size_t capacities[] = {
-      1, 2, 1 + capacityChoice % (whole.size() + 2), whole.size(), whole.size() + 1,
+      1,
+      2,
+      1 + capacityChoice % (whole.size() + 2),
+      whole.size(),
+      whole.size() + 1,
       static_cast<size_t>(wrenna::convert::OutputCapacity(kind, static_cast<int>(text.size())))};
   for (size_t capacity : capacities) {
     if (capacity >= 1) CheckCapped(kind, text, capacity, whole);

@@ -21,8 +21,8 @@ using wrenna::fuzz::TerminatedText;
 namespace texts = wrenna::counter::texts;
 
 bool Same(const ManuscriptCount& x, const ManuscriptCount& y) {
-  return x.lines == y.lines && x.characters == y.characters && x.katakana == y.katakana &&
-         x.winBreaks == y.winBreaks && x.macBreaks == y.macBreaks && x.unixBreaks == y.unixBreaks;
+  return x.lines == y.lines && x.characters == y.characters && x.katakana == y.katakana && x.winBreaks == y.winBreaks &&
+         x.macBreaks == y.macBreaks && x.unixBreaks == y.unixBreaks;
 }
 
 // The count's rules one byte at a time over a NUL-terminated text: a full line lets a byte (or
@@ -96,8 +96,7 @@ bool Expect(const std::string& text, size_t& at, const char* piece) {
 
 // The report read back piece by piece: the grid, sheets and rest, totals, set, flags.
 void CheckReport(int32_t cellsSetting, int32_t linesSetting, const std::string& kinsoku, const ManuscriptCount& n) {
-  const std::string report =
-      wrenna::counter::ComposeManuscriptReport(cellsSetting, linesSetting, kinsoku.c_str(), n);
+  const std::string report = wrenna::counter::ComposeManuscriptReport(cellsSetting, linesSetting, kinsoku.c_str(), n);
   const int64_t cells = wrenna::counter::EffectiveGridSize(cellsSetting);
   const int64_t perSheet = wrenna::counter::EffectiveGridSize(linesSetting);
   FUZZ_CHECK(report.find('\0') == std::string::npos);

@@ -81,12 +81,12 @@ class Dice {
 };
 
 // Stops the run when a property fails, with the failed condition on stderr.
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      __builtin_printf("check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);   \
-      std::abort();                                                                      \
-    }                                                                                    \
+#define FUZZ_CHECK(condition)                                                         \
+  do {                                                                                \
+    if (!(condition)) {                                                               \
+      __builtin_printf("check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+      std::abort();                                                                   \
+    }                                                                                 \
   } while (0)
 
 }  // namespace wrenna::fuzz

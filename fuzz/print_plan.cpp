@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::optional<wrenna::PrintPlan> plan = wrenna::PlanPrint(m);
   const int64_t lineHeight = static_cast<int64_t>(m.height) + m.externalLeading;
-  const bool holdsARow = m.aveCharWidth > 0 && lineHeight > 0 && m.pageWidth / m.aveCharWidth >= 1 &&
-                         m.pageHeight / lineHeight >= 1;
+  const bool holdsARow =
+      m.aveCharWidth > 0 && lineHeight > 0 && m.pageWidth / m.aveCharWidth >= 1 && m.pageHeight / lineHeight >= 1;
   FUZZ_CHECK(plan.has_value() == holdsARow);
   if (!plan) return 0;
   wrenna::PrintPlan& p = *plan;
@@ -108,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const int capacity = wrenna::LineBufferCapacity(textLength);
-  FUZZ_CHECK(capacity >= 1 && capacity <= 0xFFFF && (static_cast<size_t>(capacity) == textLength || textLength == 0 || textLength > 0xFFFF));
+  FUZZ_CHECK(capacity >= 1 && capacity <= 0xFFFF &&
+             (static_cast<size_t>(capacity) == textLength || textLength == 0 || textLength > 0xFFFF));
   return 0;
 }

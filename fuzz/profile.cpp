@@ -37,15 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Some line of the file holds the key before its first '=' (blanks around it, ASCII in any
   // case) and the value behind it: trimmed, or the inside of matching quotes.
   // A value cut short (to 255 bytes, or 254 when the cut would split a character) may end in a blank.
-  const bool trimmed = !Blank(value.front()) &&
-                       (value.size() >= wrenna::counter::kProfileValueSize - 2 || !Blank(value.back()));
+  const bool trimmed =
+      !Blank(value.front()) && (value.size() >= wrenna::counter::kProfileValueSize - 2 || !Blank(value.back()));
   bool found = false;
   for (size_t lineStart = 0; lineStart <= file.size() && !found;) {
     const size_t lineEnd = std::min(file.find('\n', lineStart), file.size());
     const std::string line = file.substr(lineStart, lineEnd - lineStart);
     const size_t equals = line.find('=');
     size_t at = equals == std::string::npos ? std::string::npos : line.find(value, equals + 1);
-    while (at != std::string::npos && !trimmed && !(line[at - 1] == '"' || line[at - 1] == '\'')) at = line.find(value, at + 1);
+    while (at != std::string::npos && !trimmed && !(line[at - 1] == '"' || line[at - 1] == '\''))
+      at = line.find(value, at + 1);
     if (at != std::string::npos) {
       size_t a = 0, b = equals;
       while (a < b && Blank(line[a])) ++a;

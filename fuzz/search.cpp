@@ -38,8 +38,8 @@ size_t FitUnitLength(std::string_view bytes, size_t pos) {
 }
 
 // Replace Next again and again on a text component limited to limit bytes.
-edit::ReplaceAllResult Loop(std::string text, long long offset, std::string_view pattern,
-                            std::string_view replacement, size_t limit) {
+edit::ReplaceAllResult Loop(std::string text, long long offset, std::string_view pattern, std::string_view replacement,
+                            size_t limit) {
   edit::ReplaceAllResult r;
   r.offset = offset;
   if (!pattern.empty()) {

@@ -72,7 +72,9 @@ class Model {
     for (int steps = 0; input.Left() > 0 && steps < 400; ++steps) {
       const uint8_t op = input.Byte();
       switch (op % 12) {
-        case 0: case 1: case 2: Replace(input.Bytes(1 + op / 128), UndoMode::kTyping); break;
+        case 0:
+        case 1:
+        case 2: Replace(input.Bytes(1 + op / 128), UndoMode::kTyping); break;
         case 3: Replace(input.Counted(), UndoMode::kNewStep); break;
         case 4: Replace(input.Counted(), UndoMode::kForgetAll); break;
         case 5: Select(input.Below(text_.size() + 2), (op & 16) ? input.Below(text_.size() + 2) : SIZE_MAX); break;
@@ -80,7 +82,9 @@ class Model {
         case 7: Delete(false); break;
         case 8: MoveStep(true); break;
         case 9: MoveStep(false); break;
-        case 10: SetText((op & 16) ? input.Bytes(input.Below(limit_ < 600 ? limit_ + 20 : 600)) : input.Counted()); break;
+        case 10:
+          SetText((op & 16) ? input.Bytes(input.Below(limit_ < 600 ? limit_ + 20 : 600)) : input.Counted());
+          break;
         default:
           if (op & 16) {
             SetLimit(input.Below(300));

@@ -38,7 +38,8 @@ void Check(const std::string& text, const WrappedRows& rows, int width, ByteMeas
   for (size_t i = 0; i <= text.size(); ++i) {
     const bool charStart = i == next;
     if (charStart && i < text.size()) next = i + CharLengthAt(text.data(), text.size(), i);
-    const bool lineStart = i == 0 || (IsLineEnd(text[i - 1]) && !(text[i - 1] == '\r' && i < text.size() && text[i] == '\n'));
+    const bool lineStart =
+        i == 0 || (IsLineEnd(text[i - 1]) && !(text[i - 1] == '\r' && i < text.size() && text[i] == '\n'));
     const bool rowStart = row < rows.RowCount() && rows.RowStart(row) == i;
     if (rowStart) ++row;
     if (rowStart && !charStart) std::abort();
@@ -78,7 +79,8 @@ void CheckSplice(const std::string& text, const WrappedRows& rows, size_t from, 
   };
   for (size_t r = 0; r < s.firstRow; ++r) expect(rows.RowStart(r), rows.RowAt(r).width);
   for (const Row& row : s.rows) expect(s.base + row.start, row.width);
-  for (size_t r = s.endRow; r < rows.RowCount(); ++r) expect(rows.RowStart(r) - (to - from) + inserted.size(), rows.RowAt(r).width);
+  for (size_t r = s.endRow; r < rows.RowCount(); ++r)
+    expect(rows.RowStart(r) - (to - from) + inserted.size(), rows.RowAt(r).width);
   if (spliced.compare(s.base, s.bytes.size(), s.bytes) != 0) std::abort();
 }
 

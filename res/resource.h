@@ -34,4 +34,4 @@
 #define IDM_PREVIEW_CLOSE 332
 
 // Controls of the print-cancel dialog PrintDlgBox.
-#define IDC_PRINT_FILE_TITLE 280  /* shows the file title */
+#define IDC_PRINT_FILE_TITLE 280 /* shows the file title */

@@ -7,8 +7,8 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,7 +201,7 @@ BENCHMARK_CAPTURE(BM_IconvDocument, EucToSjis, "SHIFT_JIS", "EUC-JP", PassKind::
 BENCHMARK_CAPTURE(BM_IconvDocument, SjisToEuc, "EUC-JP", "SHIFT_JIS", PassKind::kSjisToEuc);
 
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
-#define WRENNA_IN_MEMORY(name, kind)                                                                     \
+#define WRENNA_IN_MEMORY(name, kind)                                                                            \
   BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_avx2, kind, KernelChoice::kAvx2)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_sse2, kind, KernelChoice::kSse2)->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_scalar, kind, KernelChoice::kScalar)->Unit(benchmark::kMillisecond)

@@ -34,7 +34,10 @@ inline double MemcpyBytesPerSecond() {
 // handled in all iterations.
 class MemcpyRatio {
  public:
-  explicit MemcpyRatio(benchmark::State& state) : state_(state) { MemcpyBytesPerSecond(); start_ = Now(); }
+  explicit MemcpyRatio(benchmark::State& state) : state_(state) {
+    MemcpyBytesPerSecond();
+    start_ = Now();
+  }
   void Set(double bytes) {
     const double seconds = std::chrono::duration<double>(Now() - start_).count();
     state_.counters["x_memcpy"] = bytes / seconds / MemcpyBytesPerSecond();

@@ -23,7 +23,8 @@ class FixedMeasure final : public WidthMeasure {
 
 const std::string& Paragraph() {
   static const std::string text = [] {
-    const std::string sentence = Sjis("雨の音で目が覚めた。窓の外はまだ暗く、街灯の光が道を照らしている。「また明日ね」と彼女は言った。");
+    const std::string sentence =
+        Sjis("雨の音で目が覚めた。窓の外はまだ暗く、街灯の光が道を照らしている。「また明日ね」と彼女は言った。");
     std::string t;
     while (t.size() + sentence.size() <= kDocument) t += sentence;
     return t;

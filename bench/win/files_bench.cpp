@@ -69,9 +69,10 @@ int main() {
     start = NowMs();
     WriteBytes(target + ".plain", text);
     const double plain = NowMs() - start;
-    std::printf("  round %d: load %6.1f ms (setting the text alone %6.1f ms), save %5.1f ms (plain overwrite"
-                " %4.1f ms)%s\n",
-                round, load, setText, save, plain, loaded == 1 && saved == 1 ? "" : "  FAILED");
+    std::printf(
+        "  round %d: load %6.1f ms (setting the text alone %6.1f ms), save %5.1f ms (plain overwrite"
+        " %4.1f ms)%s\n",
+        round, load, setText, save, plain, loaded == 1 && saved == 1 ? "" : "  FAILED");
   }
   DeleteFileA(source.c_str());
   DeleteFileA(target.c_str());

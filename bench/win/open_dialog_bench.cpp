@@ -17,9 +17,9 @@ namespace {
 
 constexpr int kFiles = 40;
 constexpr int kMoves = 36;
-constexpr int kRounds = 3;           // runs down the list
-constexpr UINT kWrennaLoad = 150;    // the editor's load command
-constexpr UINT kNotepadOpen = 0x101; // Wine's notepad: File, Open
+constexpr int kRounds = 3;            // runs down the list
+constexpr UINT kWrennaLoad = 150;     // the editor's load command
+constexpr UINT kNotepadOpen = 0x101;  // Wine's notepad: File, Open
 
 struct Program {
   const char* name;
@@ -161,8 +161,8 @@ int main() {
   for (Program& program : programs) Close(program);
 
   const double notepad = Median(all[0]), wrenna = Median(all[1]);
-  std::printf("Open dialog, one arrow-key move in a list of %d files (median of %d moves; goal: within 2 ms)\n",
-              kFiles, kMoves * kRounds);
+  std::printf("Open dialog, one arrow-key move in a list of %d files (median of %d moves; goal: within 2 ms)\n", kFiles,
+              kMoves * kRounds);
   std::printf("  notepad's dialog        %6.2f ms\n", notepad);
   std::printf("  Wrenna's, with preview  %6.2f ms\n", wrenna);
   std::printf("  difference %+.2f ms, ratio %.2f\n", wrenna - notepad, notepad > 0 ? wrenna / notepad : 0.0);

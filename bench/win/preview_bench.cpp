@@ -74,8 +74,8 @@ int main() {
               static_cast<long long>(layout.SheetCount()), client.right, client.bottom);
   std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "repaint: layout and one sheet", Median(repaint),
               16.0 / Median(repaint));
-  std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "repaint, nothing changed: one sheet",
-              Median(unchanged), 16.0 / Median(unchanged));
+  std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "repaint, nothing changed: one sheet", Median(unchanged),
+              16.0 / Median(unchanged));
   std::printf("  %-40s %8.2f ms  %5.1fx under the goal\n", "drawing one full sheet alone", Median(draw),
               16.0 / Median(draw));
   CloseBenchEditor();

@@ -52,8 +52,8 @@ double TimeReplaceAll(const char* replacement) {
 // The replace loop hit by hit (one snapshot and one EM_REPLACESEL per hit) on a platform EDIT.
 double TimePlatformLoop() {
   HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE,
-                              0, 0, 400, 300, g_mainWindow, nullptr, g_moduleInstance, nullptr);
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0, 400,
+                              300, g_mainWindow, nullptr, g_moduleInstance, nullptr);
   SendMessageA(edit, EM_LIMITTEXT, kDocumentLimit, 0);
   const std::string document(kTextLength, 'a');
   SetWindowTextA(edit, document.c_str());
@@ -77,16 +77,16 @@ double TimePlatformLoop() {
 int main() {
   if (!StartApplication(GetModuleHandleA(nullptr))) return 1;
   Pump();
-  std::printf("Replace All, %d one-byte hits in a %d-byte document (goal: under 500 ms)\n", kTextLength,
-              kTextLength);
+  std::printf("Replace All, %d one-byte hits in a %d-byte document (goal: under 500 ms)\n", kTextLength, kTextLength);
   for (int round = 1; round <= 3; ++round) {
     std::printf("  'a' -> 'b'  round %d: %8.1f ms\n", round, TimeReplaceAll("b"));
     std::printf("  'a' -> ''   round %d: %8.1f ms\n", round, TimeReplaceAll(""));
   }
   const double loop = TimePlatformLoop();
-  std::printf("Replace loop hit by hit on the platform EDIT, first %d hits: %.1f ms (%.2f ms a hit;\n"
-              "  all %d would take about %.0f s)\n",
-              kLoopHits, loop, loop / kLoopHits, kTextLength, loop / kLoopHits * kTextLength / 1000.0);
+  std::printf(
+      "Replace loop hit by hit on the platform EDIT, first %d hits: %.1f ms (%.2f ms a hit;\n"
+      "  all %d would take about %.0f s)\n",
+      kLoopHits, loop, loop / kLoopHits, kTextLength, loop / kLoopHits * kTextLength / 1000.0);
   CloseBenchEditor();
   return 0;
 }

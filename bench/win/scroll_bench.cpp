@@ -43,14 +43,19 @@ Figures Measure(HWND control, const std::string& text, int runs) {
   const auto fromTop = [control](int i) {
     if (i % 20 == 0) SendMessageA(control, WM_VSCROLL, SB_TOP, 0);
   };
-  f.pageDown = TimeUntilIdle(control, runs, [&](int i) {
-    if (i % 20 == 0) SendMessageA(control, EM_SETSEL, 0, 0), SendMessageA(control, EM_SCROLLCARET, 0, 0);
-  }, [control](int) { SendMessageA(control, WM_KEYDOWN, VK_NEXT, 0); });
-  f.lineDown = TimeUntilIdle(control, runs, fromTop, [control](int) { SendMessageA(control, WM_VSCROLL, SB_LINEDOWN, 0); });
+  f.pageDown = TimeUntilIdle(
+      control, runs,
+      [&](int i) {
+        if (i % 20 == 0) SendMessageA(control, EM_SETSEL, 0, 0), SendMessageA(control, EM_SCROLLCARET, 0, 0);
+      },
+      [control](int) { SendMessageA(control, WM_KEYDOWN, VK_NEXT, 0); });
+  f.lineDown =
+      TimeUntilIdle(control, runs, fromTop, [control](int) { SendMessageA(control, WM_VSCROLL, SB_LINEDOWN, 0); });
   f.wheel = TimeUntilIdle(control, runs, fromTop,
                           [control](int) { SendMessageA(control, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0); });
-  f.setEmpty = TimeUntilIdle(control, runs, [control](int) { SetWindowTextA(control, ""); },
-                             [&](int) { SetWindowTextA(control, text.c_str()); });
+  f.setEmpty = TimeUntilIdle(
+      control, runs, [control](int) { SetWindowTextA(control, ""); },
+      [&](int) { SetWindowTextA(control, text.c_str()); });
   return f;
 }
 
@@ -76,8 +81,8 @@ int main() {
               p.lineDown, p.lineDown / o.lineDown);
   std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal <= 3 ms, >= 5x)\n", "a wheel notch", o.wheel, p.wheel,
               p.wheel / o.wheel);
-  std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal <= 4 ms)\n", "set 60000 bytes into an empty control",
-              o.setEmpty, p.setEmpty, p.setEmpty / o.setEmpty);
+  std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal <= 4 ms)\n", "set 60000 bytes into an empty control", o.setEmpty,
+              p.setEmpty, p.setEmpty / o.setEmpty);
 
   DestroyWindow(host);
   DeleteObject(font);

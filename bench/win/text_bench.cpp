@@ -36,17 +36,31 @@ Figures Measure(HWND control, const std::string& text, int runs) {
         UpdateWindow(control);
       });
   f.setEmpty = TimeUntilIdle(
-      control, runs, [&](int) { SetWindowTextA(control, ""); UpdateWindow(control); },
-      [&](int) { SetWindowTextA(control, text.c_str()); UpdateWindow(control); });
+      control, runs,
+      [&](int) {
+        SetWindowTextA(control, "");
+        UpdateWindow(control);
+      },
+      [&](int) {
+        SetWindowTextA(control, text.c_str());
+        UpdateWindow(control);
+      });
   f.insert = TimeUntilIdle(
-      control, runs, [&](int) { SendMessageA(control, EM_SETSEL, 0, 0); UpdateWindow(control); },
+      control, runs,
+      [&](int) {
+        SendMessageA(control, EM_SETSEL, 0, 0);
+        UpdateWindow(control);
+      },
       [&](int) {
         SendMessageA(control, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("x"));
         UpdateWindow(control);
       });
   f.paint = TimeUntilIdle(
       control, runs, [&](int) { UpdateWindow(control); },
-      [&](int) { InvalidateRect(control, nullptr, TRUE); UpdateWindow(control); });
+      [&](int) {
+        InvalidateRect(control, nullptr, TRUE);
+        UpdateWindow(control);
+      });
   return f;
 }
 
@@ -63,8 +77,9 @@ int main() {
   const std::string text = ManuscriptLines(kTextBytes);
   std::printf("Text component vs platform EDIT, %zu bytes of Japanese text, 500 x 700 pixels (median ms)\n",
               text.size());
-  std::printf("  each from the call until every posted message is delivered and the window, frame and scroll\n"
-              "  bars included, is painted, for both controls\n");
+  std::printf(
+      "  each from the call until every posted message is delivered and the window, frame and scroll\n"
+      "  bars included, is painted, for both controls\n");
   const Figures o = Measure(ours, text, 40);
   const Figures p = Measure(platform, text, 15);
   std::printf("  %-34s %10s %10s %8s\n", "", "WrennaText", "EDIT", "ratio");
@@ -72,8 +87,8 @@ int main() {
               p.set / o.set);
   std::printf("  %-34s %10.3f %10.3f %7.1fx\n", "  the same into an empty control", o.setEmpty, p.setEmpty,
               p.setEmpty / o.setEmpty);
-  std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal >= 20x)\n", "insert 1 byte at start + repaint", o.insert,
-              p.insert, p.insert / o.insert);
+  std::printf("  %-34s %10.3f %10.3f %7.1fx  (goal >= 20x)\n", "insert 1 byte at start + repaint", o.insert, p.insert,
+              p.insert / o.insert);
   std::printf("  %-34s %10.3f %10.3f %7.1fx\n", "paint a full screen", o.paint, p.paint, p.paint / o.paint);
 
   DestroyWindow(host);

@@ -77,8 +77,8 @@ inline std::string ManuscriptLines(size_t bytes) {
 
 // The benchmarks' font: 16-pixel MS Gothic.
 inline HFONT CreateBenchFont() {
-  return CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
-                     FIXED_PITCH | FF_MODERN, "MS Gothic");
+  return CreateFontA(-16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN,
+                     "MS Gothic");
 }
 
 // Finishes what a step started: delivers the posted messages and paints what is invalid (the

@@ -39,8 +39,7 @@ void PrintMemory(const char* when) {
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
   std::printf("  %-18s working set %7.1f MB, private bytes %7.1f MB\n", when,
-              static_cast<double>(counters.WorkingSetSize) / 1e6,
-              static_cast<double>(counters.PagefileUsage) / 1e6);
+              static_cast<double>(counters.WorkingSetSize) / 1e6, static_cast<double>(counters.PagefileUsage) / 1e6);
 }
 
 }  // namespace
@@ -48,8 +47,8 @@ void PrintMemory(const char* when) {
 int main() {
   if (!StartApplication(GetModuleHandleA(nullptr))) return 1;
   Pump();
-  std::printf("Select all + paste of %d bytes, 4 rounds of 500 (history bound %zu MiB, %zu steps)\n",
-              kDocumentLimit, wrenna::text::TextBuffer::kHistoryBytes >> 20, wrenna::text::TextBuffer::kHistorySteps);
+  std::printf("Select all + paste of %d bytes, 4 rounds of 500 (history bound %zu MiB, %zu steps)\n", kDocumentLimit,
+              wrenna::text::TextBuffer::kHistoryBytes >> 20, wrenna::text::TextBuffer::kHistorySteps);
   PrintMemory("before");
   for (int round = 1; round <= 4; ++round) {
     for (int paste = 0; paste < 500; ++paste) {

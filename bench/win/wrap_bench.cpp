@@ -11,8 +11,8 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,7 +176,8 @@ int main() {
     samples.push_back(NowMs() - start);
   }
   const double rewrap = Median(samples);
-  const double painted = TimeUntilIdle(host, 41, [](int) {}, resize);
+  const double painted = TimeUntilIdle(
+      host, 41, [](int) {}, resize);
   std::printf("  %-46s %10.3f  (goal < 16 ms)\n", "resize: re-wrap of 60000 bytes", rewrap);
   std::printf("  %-46s %10.3f\n", "resize: until painted, scroll bars too", painted);
 

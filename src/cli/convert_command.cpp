@@ -25,8 +25,8 @@ using wrenna::convert::PassKind;
 // Bytes read at a time: large enough that a read, a write and the hand-over between the two
 // threads cost little per byte, small enough that a piece and its output stay in the cache.
 constexpr size_t kPieceSize = 1024 * 1024;
-constexpr int kExitFailure = 1;           // a file could not be read or written
-constexpr int kExitUsage = 2;             // the command line was wrong
+constexpr int kExitFailure = 1;  // a file could not be read or written
+constexpr int kExitUsage = 2;    // the command line was wrong
 
 const char kUsageLine[] = "usage: wrenna-cli convert to-crlf|to-lf|euc-to-sjis|sjis-to-euc [IN [OUT]]\n";
 const char kUsageMore[] = "Run \"wrenna-cli convert --help\" for more.\n";
@@ -121,7 +121,7 @@ class Output {
 // a second one writes the piece before, in two output blocks. Returns the exit code; the output
 // is then still to be committed.
 int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& output) {
-  std::setvbuf(input, nullptr, _IONBF, 0);  // each piece read straight into its block
+  std::setvbuf(input, nullptr, _IONBF, 0);   // each piece read straight into its block
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // and, to standard output, written straight from it
   std::vector<uint8_t> piece(kPieceSize);
   BlockRelay converted(ConversionPass::MaxOutput(kPieceSize));

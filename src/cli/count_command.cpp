@@ -26,7 +26,7 @@ const char kCountUsage[] =
 // endless stream of NULs ends too.
 counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings) {
   constexpr size_t kPieceSize = 1024 * 1024;  // as wrenna-cli convert reads
-  std::setvbuf(in, nullptr, _IONBF, 0);  // each piece read straight into its block
+  std::setvbuf(in, nullptr, _IONBF, 0);       // each piece read straight into its block
   BlockRelay pieces(kPieceSize);
   std::thread reader([in, &pieces] {
     for (uint8_t* block; (block = pieces.Acquire()) != nullptr;) {

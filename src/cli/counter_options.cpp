@@ -80,9 +80,9 @@ int ParseCounterOptions(const char* command, const char* usage, int argc, char**
                         counter::CounterSettings& settings) {
   for (int i = 0; i < argc; ++i) {
     const char* arg = argv[i];
-    const char** target = std::strcmp(arg, "--cells") == 0     ? &options.cells
-                          : std::strcmp(arg, "--lines") == 0   ? &options.lines
-                          : std::strcmp(arg, "--kinsoku") == 0 ? &options.kinsoku
+    const char** target = std::strcmp(arg, "--cells") == 0      ? &options.cells
+                          : std::strcmp(arg, "--lines") == 0    ? &options.lines
+                          : std::strcmp(arg, "--kinsoku") == 0  ? &options.kinsoku
                           : std::strcmp(arg, "--settings") == 0 ? &options.settingsFile
                                                                 : nullptr;
     if (target != nullptr) {

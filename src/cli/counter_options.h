@@ -10,7 +10,7 @@ struct CounterOptions {
   const char* cells = nullptr;
   const char* lines = nullptr;
   const char* kinsoku = nullptr;
-  const char* input = nullptr;         // null or "-": standard input
+  const char* input = nullptr;  // null or "-": standard input
 };
 
 // Reads the arguments into options and the settings they give. Returns -1 when the command

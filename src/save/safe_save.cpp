@@ -11,7 +11,8 @@ bool SafeSave::Fail(const char* reason) {
 }
 
 bool SafeSave::Write(const void* bytes, std::size_t length) {
-  if (!save_ops::WriteAt(temporaryFile_, static_cast<const char*>(bytes), length, written_)) return FailWithSystemError();
+  if (!save_ops::WriteAt(temporaryFile_, static_cast<const char*>(bytes), length, written_))
+    return FailWithSystemError();
   written_ += length;
   return true;
 }

@@ -62,12 +62,12 @@ class SafeSave {
   bool RenameToMissingTarget();
   void Discard();
 
-  bool existed_ = false;         // the target is an existing file
-  File existing_ = kNoFile;      // the target, open for writing during Replace
+  bool existed_ = false;     // the target is an existing file
+  File existing_ = kNoFile;  // the target, open for writing during Replace
   File temporaryFile_ = kNoFile;
   std::string realPath_;
   std::string temporary_;
-  std::uint64_t written_ = 0;    // bytes in the temporary file
+  std::uint64_t written_ = 0;  // bytes in the temporary file
   bool keepTemporary_ = false;
   const char* reason_ = "";
 };

@@ -80,8 +80,9 @@ HANDLE CreateTemporaryIn(const std::string& folder, const std::string& name, con
     const std::string candidate = wrenna::SaveTemporaryName(name, realPath, process, attempt, NameRoomIn(folder));
     if (candidate.empty()) break;
     // Shared for deleting, so that wrenna-cli's Ctrl+C handler can remove it while it is open.
-    HANDLE created = CreateFileA((folder + candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE created =
+        CreateFileA((folder + candidate).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created != INVALID_HANDLE_VALUE) {
       *path = folder + candidate;
       return created;
@@ -157,22 +158,16 @@ void Remove(const std::string& path) { DeleteFileA(path.c_str()); }
 bool SafeSave::FailWithSystemError() {
   switch (GetLastError()) {
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return Fail("No space left on device");
+    case ERROR_HANDLE_DISK_FULL: return Fail("No space left on device");
     case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return Fail("Permission denied");
+    case ERROR_WRITE_PROTECT: return Fail("Permission denied");
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return Fail("No such file or directory");
+    case ERROR_PATH_NOT_FOUND: return Fail("No such file or directory");
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return Fail("In use by another program");
+    case ERROR_LOCK_VIOLATION: return Fail("In use by another program");
     case ERROR_FILENAME_EXCED_RANGE:
-    case ERROR_BUFFER_OVERFLOW:
-      return Fail("File name too long");
-    default:
-      return Fail("Cannot be written");
+    case ERROR_BUFFER_OVERFLOW: return Fail("File name too long");
+    default: return Fail("Cannot be written");
   }
 }
 
@@ -208,7 +203,8 @@ bool SafeSave::CreateTemporary() {
   // temporary name, and one that takes no new file while its file may still be written.
   const DWORD error = GetLastError();
   if (created == INVALID_HANDLE_VALUE &&
-      (error == ERROR_FILENAME_EXCED_RANGE || (existed_ && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)))) {
+      (error == ERROR_FILENAME_EXCED_RANGE ||
+       (existed_ && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT)))) {
     char temporaryFolder[MAX_PATH];
     const DWORD length = GetTempPathA(sizeof temporaryFolder, temporaryFolder);
     if (length == 0 || length >= sizeof temporaryFolder) return Fail("File name too long");
@@ -230,8 +226,8 @@ bool SafeSave::RenameToMissingTarget() {
   temporaryFile_ = FileOf(CreateFileA(temporary_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   File created = temporaryFile_ == kNoFile ? kNoFile
-                                           : FileOf(CreateFileA(realPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+                                           : FileOf(CreateFileA(realPath_.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (created == kNoFile) return FailWithSystemError();
   const bool filled = save_ops::CopyRange(temporaryFile_, created, 0, written_) && save_ops::Sync(created);
   if (!filled) FailWithSystemError();

@@ -8,8 +8,8 @@
 
 #include "cli_test_support.h"
 #include "convert_test_support.h"
-#include "sjis.h"
 #include "core/convert/conversion_pass.h"
+#include "sjis.h"
 
 namespace {
 
@@ -39,9 +39,9 @@ std::string LargeMixedText() {
 }
 
 TEST_F(CliConvertTest, FilesGetTheEditorsBytesAtAnySize) {
-  const std::vector<std::string> inputs = {
-      "", "a\nb\r\nc\rd", Hex("A4 A2 0A 41 09 42 0D 0A 8E B1 8E 0A 8F B0 A1 41 A4"),
-      Hex("82 A0 0D 0A B1 A0 7F 80 F0 40 09 F0 9F 41 82"), LargeMixedText()};
+  const std::vector<std::string> inputs = {"", "a\nb\r\nc\rd",
+                                           Hex("A4 A2 0A 41 09 42 0D 0A 8E B1 8E 0A 8F B0 A1 41 A4"),
+                                           Hex("82 A0 0D 0A B1 A0 7F 80 F0 40 09 F0 9F 41 82"), LargeMixedText()};
   for (const Subcommand& sub : kSubcommands) {
     for (const std::string& input : inputs) {
       Write("in", input);
@@ -109,9 +109,9 @@ TEST_F(CliConvertTest, ErrorsExitNonZeroAndLeaveOutAlone) {
       {"convert to-utf8 in out", 2, "unknown conversion"},
       {"convert to-lf in out extra", 2, "too many"},
       {"convert to-lf missing out", 1, "missing"},
-      {"convert to-lf . out", 1, "cannot read"},         // a folder is no input
+      {"convert to-lf . out", 1, "cannot read"},  // a folder is no input
       {"convert to-lf in nofolder/out", 1, "nofolder/out"},
-      {"convert to-lf in out/", 1, "cannot write"},      // out is no folder
+      {"convert to-lf in out/", 1, "cannot write"},  // out is no folder
   };
   for (const ErrorCase& c : kErrors) {
     const Run run = Cli(c.args);
@@ -162,7 +162,8 @@ TEST_F(CliConvertTest, OutStaysWhatItIs) {
        "test -L link && [ $(readlink link) = real/t ]"},
       {"symlink converted in place", "mkdir real && cp in real/t && ln -s real/t link", "link link", "real/t",
        "test -L link && [ $(readlink link) = real/t ]"},
-      {"hard link", "printf old > a && ln a b", "in b", "a", "[ $(stat -c %h a) = 2 ] && [ $(stat -c %i a) = $(stat -c %i b) ]"},
+      {"hard link", "printf old > a && ln a b", "in b", "a",
+       "[ $(stat -c %h a) = 2 ] && [ $(stat -c %i a) = $(stat -c %i b) ]"},
       {"mode 0600", "printf old > p && chmod 600 p", "in p", "p", "[ $(stat -c %a p) = 600 ]"},
       {"mode 0755", "printf old > x && chmod 755 x", "in x", "x", "[ $(stat -c %a x) = 755 ]"},
       {"mode 0640 in place", "cp in x && chmod 640 x", "x x", "x", "[ $(stat -c %a x) = 640 ]"},
@@ -248,8 +249,8 @@ TEST_F(CliConvertTest, FailedWritesLeaveOutWholeAndNothingBehind) {
   expectFailure("large disk/old");
   // A full disk.
   ASSERT_EQ(0, Sh(folder_, "head -c 65536 /dev/zero > disk/filler; true"));
-  for (const std::string& args : {std::string("small disk/old"), std::string("small disk/new"), "large " + longFolder + "/o.txt",
-                                  "small " + longFolder + "/n.txt"}) {
+  for (const std::string& args : {std::string("small disk/old"), std::string("small disk/new"),
+                                  "large " + longFolder + "/o.txt", "small " + longFolder + "/n.txt"}) {
     const Run run = Cli("convert to-lf " + args);
     EXPECT_EQ(1, run.exitCode) << args << ": " << run.err;
     EXPECT_NE(std::string::npos, run.err.find("cannot write")) << args << ": " << run.err;
@@ -278,9 +279,10 @@ TEST_F(CliConvertTest, InterruptionRemovesTheTemporaryFile) {
   for (const char* signal : {"INT", "TERM", "HUP"}) {
     Write("out", "old");
     const std::string script =
-        std::string("( i=0; while ! ls -A | grep -q wrenna- && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill -") +
-        signal + " $(cat .pid) ) & sleep " + (RunsWindowsExe() ? "5" : "1") + " | sh -c \"echo \\$\\$ > .pid; exec " + CliCommand() +
-        " convert to-lf - out\"; echo $? > .status; wait";
+        std::string(
+            "( i=0; while ! ls -A | grep -q wrenna- && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done; kill -") +
+        signal + " $(cat .pid) ) & sleep " + (RunsWindowsExe() ? "5" : "1") + " | sh -c \"echo \\$\\$ > .pid; exec " +
+        CliCommand() + " convert to-lf - out\"; echo $? > .status; wait";
     Sh(folder_, script);
     EXPECT_EQ("old", Read("out")) << signal;
     EXPECT_NE("0\n", Read(".status")) << signal;

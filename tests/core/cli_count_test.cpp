@@ -74,9 +74,8 @@ TEST_F(CliCountTest, ErrorsGoToStandardErrorWithAnExitCode) {
   const struct {
     const char* args;
     int status;
-  } cases[] = {{"--cells", 2},        {"--cells x2", 2},          {"--lines 3.5", 2},
-               {"--bogus", 2},        {"a.txt b.txt", 2},         {"missing.txt", 1},
-               {"--settings missing.ini", 1}};
+  } cases[] = {{"--cells", 2},     {"--cells x2", 2},  {"--lines 3.5", 2},           {"--bogus", 2},
+               {"a.txt b.txt", 2}, {"missing.txt", 1}, {"--settings missing.ini", 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.status, Run(c.args)) << c.args;
     EXPECT_EQ("", out) << c.args;

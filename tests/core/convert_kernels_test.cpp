@@ -57,10 +57,10 @@ std::string Reference(PassKind kind, const std::string& text, const std::vector<
 const KernelChoice kVectorKernels[] = {KernelChoice::kSse2, KernelChoice::kAvx2};
 
 const char* const kUnits[] = {
-    "0A", "0D", "0D 0A", "0A 0D", "0D 0D", "00", "09", "1B", "7F", "80", "A0", "FF", "FE", "A4 A2", "B0 A1 DF A1",
-    "8E B1", "8E 8E B1", "8E 0A", "8E 0D 0A", "8E 00", "8E", "A4 0A", "A4 0D", "A4 00", "A4", "A4 8E B1",
-    "8F B0 A1", "82 A0", "82 0A", "82 0D 0A", "82 00", "82", "82 82 82", "E0 40", "EF FC", "F0 40", "FC FC", "B1",
-    "DF", "81 0D 0A 0D",
+    "0A",    "0D",    "0D 0A",    "0A 0D", "0D 0D",       "00",       "09",       "1B",    "7F",       "80",
+    "A0",    "FF",    "FE",       "A4 A2", "B0 A1 DF A1", "8E B1",    "8E 8E B1", "8E 0A", "8E 0D 0A", "8E 00",
+    "8E",    "A4 0A", "A4 0D",    "A4 00", "A4",          "A4 8E B1", "8F B0 A1", "82 A0", "82 0A",    "82 0D 0A",
+    "82 00", "82",    "82 82 82", "E0 40", "EF FC",       "F0 40",    "FC FC",    "B1",    "DF",       "81 0D 0A 0D",
 };
 
 TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
@@ -81,16 +81,20 @@ TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
             text += unit;
             while (text.size() < offset + 200) text += pairs ? pair : "a";
             const std::string expected = Reference(kind, text);
-            const std::string where = kernelName + " pass " + std::to_string(int(kind)) + " unit " + unitHex +
-                                      " at " + std::to_string(offset) + (pairs ? " after pairs" : " after ASCII");
+            const std::string where = kernelName + " pass " + std::to_string(int(kind)) + " unit " + unitHex + " at " +
+                                      std::to_string(offset) + (pairs ? " after pairs" : " after ASCII");
             const std::string whole = Fed(kind, text, {});
             ASSERT_TRUE(expected == whole) << where << "\n" << ToHex(expected) << "\n" << ToHex(whole);
             // Pieces that end right before the unit, inside it, and right after it, and a piece
             // of two blocks that starts at the unit's block.
-            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
-                     {offset}, {offset + 1}, {offset + unit.size()}, {offset - offset % 32, offset - offset % 32 + 64}}) {
+            for (const std::vector<size_t>& cuts :
+                 std::vector<std::vector<size_t>>{{offset},
+                                                  {offset + 1},
+                                                  {offset + unit.size()},
+                                                  {offset - offset % 32, offset - offset % 32 + 64}}) {
               const std::string fed = Fed(kind, text, cuts);
-              ASSERT_TRUE(expected == fed) << where << ", cut at " << cuts[0] << "\n" << ToHex(expected) << "\n"
+              ASSERT_TRUE(expected == fed) << where << ", cut at " << cuts[0] << "\n"
+                                           << ToHex(expected) << "\n"
                                            << ToHex(fed);
             }
           }

@@ -77,8 +77,8 @@ std::string Stream(PassKind kind, const std::string& text, const std::vector<siz
   for (size_t i = 0;; ++i) {
     const size_t n = i < pieces.size() ? std::min(pieces[i], text.size() - at) : text.size() - at;
     std::string room(ConversionPass::MaxOutput(n), '\0');
-    const FeedResult r = pass.Feed(reinterpret_cast<const uint8_t*>(text.data()) + at, n,
-                                   reinterpret_cast<uint8_t*>(room.data()));
+    const FeedResult r =
+        pass.Feed(reinterpret_cast<const uint8_t*>(text.data()) + at, n, reinterpret_cast<uint8_t*>(room.data()));
     EXPECT_LE(r.written, room.size());
     out.append(room, 0, r.written);
     at += r.consumed;
@@ -145,9 +145,8 @@ TEST(ConversionPass, OutputCapacity) {
     int length, capacity;
   };
   constexpr CapacityCase kCapacities[] = {
-      {kCrLf, 0, 2},         {kEuc, 0, 2},         {kSjis, 0, 2},         {kLf, 0, 1},
-      {kCrLf, 29999, 60000}, {kEuc, 30000, 60000}, {kSjis, 30001, 60000}, {kLf, 60000, 60001},
-      {kCrLf, 1000, 2002},   {kEuc, 2000000000, 60000},
+      {kCrLf, 0, 2},        {kEuc, 0, 2},          {kSjis, 0, 2},       {kLf, 0, 1},         {kCrLf, 29999, 60000},
+      {kEuc, 30000, 60000}, {kSjis, 30001, 60000}, {kLf, 60000, 60001}, {kCrLf, 1000, 2002}, {kEuc, 2000000000, 60000},
   };
   for (const CapacityCase& c : kCapacities)
     EXPECT_EQ(c.capacity, OutputCapacity(c.kind, c.length)) << int(c.kind) << ' ' << c.length;
@@ -217,10 +216,8 @@ TEST(ConversionPass, SmallBlocksKeepWhatFits) {
     bool full;
   };
   const SmallCase kSmall[] = {
-      {kCrLf, "41 0A", 1, "", true},   // no room at all
-      {kCrLf, "41 0A", 3, "41 0D", true},
-      {kCrLf, "41 0A", 4, "41 0D 0A", true},
-      {kCrLf, "41 0A", 5, "41 0D 0A", false},
+      {kCrLf, "41 0A", 1, "", true},  // no room at all
+      {kCrLf, "41 0A", 3, "41 0D", true}, {kCrLf, "41 0A", 4, "41 0D 0A", true}, {kCrLf, "41 0A", 5, "41 0D 0A", false},
       {kEuc, "09 A4 A2", 2, "82", true},  // dropped bytes before the pair give nothing
       {kSjis, "09 09", 1, "", false},     // nothing to write, so nothing was cut
   };
@@ -250,16 +247,15 @@ TEST(ConversionPass, ShiftJisToEucAndBackGivesTheTextBack) {
   EXPECT_TRUE(text == ConvertAll(kEuc, ConvertAll(kSjis, text)));
 }
 
-
 // Texts of every kind of unit in random order, long enough for the passes' sixteen-byte
 // windows: whole, in pieces of a few bytes, and one byte at a time (which never fills a window)
 // must all give the same bytes.
 TEST(ConversionPass, LongMixedTextsGiveTheSameBytesInAnyPieces) {
   const std::vector<std::string> units = {
-      Hex("A4 A2"), Hex("B0 A1"), Hex("DF A1"), Hex("A1 E0"), Hex("FE FE"), Hex("82 A0"), Hex("88 9F"),
-      Hex("E0 40"), Hex("81 7E"), Hex("EF FC"), Hex("ED 40"), Hex("8E B1"), Hex("8F B0 A1"), "A", "z",
-      "~", Hex("7F"), "\n", "\n", "\r", "\r\n", Hex("09"), Hex("B1"), Hex("A0"), Hex("80"), Hex("FF"),
-      Hex("F0 40"), Hex("A1 0A"), Hex("82 0A"), Hex("A4"), Hex("82"), Hex("8E")};
+      Hex("A4 A2"), Hex("B0 A1"), Hex("DF A1"), Hex("A1 E0"), Hex("FE FE"),    Hex("82 A0"), Hex("88 9F"), Hex("E0 40"),
+      Hex("81 7E"), Hex("EF FC"), Hex("ED 40"), Hex("8E B1"), Hex("8F B0 A1"), "A",          "z",          "~",
+      Hex("7F"),    "\n",         "\n",         "\r",         "\r\n",          Hex("09"),    Hex("B1"),    Hex("A0"),
+      Hex("80"),    Hex("FF"),    Hex("F0 40"), Hex("A1 0A"), Hex("82 0A"),    Hex("A4"),    Hex("82"),    Hex("8E")};
   uint32_t seed = 7;
   for (int round = 0; round < 40; ++round) {
     std::string text;

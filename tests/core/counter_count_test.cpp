@@ -87,8 +87,8 @@ TEST(CountManuscript, TableOfCases) {
 }
 
 bool SameCount(const ManuscriptCount& x, const ManuscriptCount& y) {
-  return x.lines == y.lines && x.characters == y.characters && x.katakana == y.katakana &&
-         x.winBreaks == y.winBreaks && x.macBreaks == y.macBreaks && x.unixBreaks == y.unixBreaks;
+  return x.lines == y.lines && x.characters == y.characters && x.katakana == y.katakana && x.winBreaks == y.winBreaks &&
+         x.macBreaks == y.macBreaks && x.unixBreaks == y.unixBreaks;
 }
 
 // Fed in pieces, the counter must give what the whole text gives, wherever a piece ends: inside
@@ -175,9 +175,10 @@ ManuscriptCount ReferenceCount(const std::string& text, int32_t cells, const std
 // Random texts of the bytes that matter (runs of lead bytes, breaks, kinsoku characters at full
 // lines), long enough for the block-wise scan, whole and in random pieces.
 TEST(ManuscriptCounter, LongTextsCountAsTheRulesSay) {
-  AtomTexts random({Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), "\r", "\n", "\r\n", "x",
-                   "A", "\x81", "\x9F", "\xE0", "\xA2", "\xDE", "\xF0", "\t", "\x80", " ", Sjis("ｱ")},
-                  12345);
+  AtomTexts random(
+      {Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), "\r", "\n",   "\r\n", "x",      "A",
+       "\x81",     "\x9F",     "\xE0",     "\xA2",     "\xDE",     "\xF0",     "\t", "\x80", " ",    Sjis("ｱ")},
+      12345);
   const auto next = [&random] { return random.Next(); };
   const std::vector<std::string> sets = {texts::kKinsokuDefault, "", Sjis("っぁ"), "x\x81\x9F\r"};
   const int32_t gridSizes[] = {1, 2, 3, 7, 20, 33, 64, 100};

@@ -48,39 +48,77 @@ std::vector<LayoutCase> LayoutCases() {
   const std::string k = texts::kKinsokuDefault;
   const auto s = [](const char* utf8) { return Sjis(utf8); };
   return {
-      {"one cell each, a new line after three", s("あいうえ"), 3, k,
+      {"one cell each, a new line after three",
+       s("あいうえ"),
+       3,
+       k,
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {s("え"), 1, 0}}},
-      {"a full stop hangs below the full line", s("あいう。え"), 3, k,
+      {"a full stop hangs below the full line",
+       s("あいう。え"),
+       3,
+       k,
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {s("。"), 0, 3}, {s("え"), 1, 0}}},
-      {"a run of kinsoku characters all hang", s("あいう。」え"), 3, k,
+      {"a run of kinsoku characters all hang",
+       s("あいう。」え"),
+       3,
+       k,
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {s("。"), 0, 3}, {s("」"), 0, 4}, {s("え"), 1, 0}}},
       {"a line not full: no hanging", s("あい、"), 3, k, {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("、"), 0, 2}}},
-      {"right after a break: no hanging", s("あいう") + "\r\n" + s("、"), 3, k,
+      {"right after a break: no hanging",
+       s("あいう") + "\r\n" + s("、"),
+       3,
+       k,
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {s("、"), 1, 0}}},
       {"empty lines take a line each", "a\r\n\r\nb\n\rc", 3, k, {{"a", 0, 0}, {"b", 2, 0}, {"c", 4, 0}}},
       {"voiced marks join the cell before", s("ﾊﾞﾊﾟｲ"), 3, k, {{s("ﾊﾞ"), 0, 0}, {s("ﾊﾟ"), 0, 1}, {s("ｲ"), 0, 2}}},
-      {"a voiced mark with nothing before is not placed", s("ﾞa") + "\t" + s("ﾟb"), 3, k,
-       {{"a", 0, 0}, {"b", 0, 1}}},
+      {"a voiced mark with nothing before is not placed", s("ﾞa") + "\t" + s("ﾟb"), 3, k, {{"a", 0, 0}, {"b", 0, 1}}},
       {"TAB and control bytes are not placed", "a\t\x01\x62", 3, k, {{"a", 0, 0}, {"b", 0, 1}}},
-      {"a one-byte pattern hangs with the character that takes its cell back", "xxxA" + s("、"), 3, k,
+      {"a one-byte pattern hangs with the character that takes its cell back",
+       "xxxA" + s("、"),
+       3,
+       k,
        {{"x", 0, 0}, {"x", 0, 1}, {"x", 0, 2}, {"A" + s("、"), 0, 3}}},
-      {"the line ends one cell short: the last cell's character hangs with it", "xxxx", 3, k,
+      {"the line ends one cell short: the last cell's character hangs with it",
+       "xxxx",
+       3,
+       k,
        {{"x", 0, 0}, {"x", 0, 1}, {"xx", 0, 3}}},
-      {"lead byte last at a full line", s("あいう") + "\x81", 3, k,
+      {"lead byte last at a full line",
+       s("あいう") + "\x81",
+       3,
+       k,
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う") + "\x81", 0, 3}}},
-      {"hanging second byte is half-width katakana", s("あいうっい"), 3, s("っ"),
+      {"hanging second byte is half-width katakana",
+       s("あいうっい"),
+       3,
+       s("っ"),
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {s("っ"), 0, 3}, {s("い"), 1, 0}}},
       // 9F of ぁ is a lead byte: it takes the first byte of い, whose second byte stands alone.
-      {"hanging second byte is a lead byte", s("あいうぁい"), 3, s("ぁ"),
+      {"hanging second byte is a lead byte",
+       s("あいうぁい"),
+       3,
+       s("ぁ"),
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {s("ぁ") + "\x82", 0, 3}, {"\xA2", 1, 0}}},
-      {"hanging second byte 80 counts nothing: b takes the cell back", s("あいう") + "\x81\x80\x62", 3,
-       "\x81\x80", {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {"\x81\x80\x62", 0, 3}}},
-      {"hanging second byte DE counts nothing, then the line ends", s("あいうむ") + "\r\n", 3, s("む"),
+      {"hanging second byte 80 counts nothing: b takes the cell back",
+       s("あいう") + "\x81\x80\x62",
+       3,
+       "\x81\x80",
+       {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("う"), 0, 2}, {"\x81\x80\x62", 0, 3}}},
+      {"hanging second byte DE counts nothing, then the line ends",
+       s("あいうむ") + "\r\n",
+       3,
+       s("む"),
        {{s("あ"), 0, 0}, {s("い"), 0, 1}, {s("うむ"), 0, 3}}},
-      {"one cell per line: the marks hang on the full line", s("あ。。あ"), 1, k,
+      {"one cell per line: the marks hang on the full line",
+       s("あ。。あ"),
+       1,
+       k,
        {{s("あ"), 0, 0}, {s("。"), 0, 1}, {s("。"), 0, 2}, {s("あ"), 1, 0}}},
       // The count puts no line under "あA" with one cell per line: the pair hangs on line 0.
-      {"one cell per line, a line without a line", s("い") + "\n" + s("あ") + "A", 1, k,
+      {"one cell per line, a line without a line",
+       s("い") + "\n" + s("あ") + "A",
+       1,
+       k,
        {{s("い"), 0, 0}, {s("あ") + "A", 0, 1}}},
       {"grid size 0 is 20", Repeat("x", 20) + "y", 0, "", {}},
       {"a NUL ends the text", std::string("ab\0cd", 5), 3, k, {{"a", 0, 0}, {"b", 0, 1}}},
@@ -118,7 +156,8 @@ void CheckLayout(const std::string& text, int32_t cells, int32_t perSheet, const
   std::vector<bool> counted(end, false);
   ManuscriptCounter steps(cells, set.c_str());
   for (size_t i = 0; i < end; ++i) {
-    const CountStep step = steps.Step(static_cast<uint8_t>(text[i]), i + 1 < end ? static_cast<uint8_t>(text[i + 1]) : 0);
+    const CountStep step =
+        steps.Step(static_cast<uint8_t>(text[i]), i + 1 < end ? static_cast<uint8_t>(text[i + 1]) : 0);
     counted[i] = step == CountStep::kCell || step == CountStep::kHang;
   }
   std::set<std::pair<int64_t, int64_t>> taken;
@@ -155,10 +194,10 @@ void CheckLayout(const std::string& text, int32_t cells, int32_t perSheet, const
 
 // Thousands of random texts of the bytes that matter, grids of every kind and kinsoku sets.
 TEST(LayOutManuscript, AgreesWithTheCountOnRandomTexts) {
-  AtomTexts random({Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), Sjis("む"), "\r", "\n",
-                   "\r\n", "x", "A", "\x81", "\x9F", "\xE0", "\xA2", "\xDE", "\xF0", "\t", "\x80", " ", Sjis("ｱ"),
-                   Sjis("ﾊﾞ"), "\x81\x80"},
-                  2026);
+  AtomTexts random({Sjis("あ"), Sjis("。"), Sjis("、"), Sjis("」"), Sjis("っ"), Sjis("ぁ"), Sjis("む"), "\r",
+                    "\n",       "\r\n",     "x",        "A",        "\x81",     "\x9F",     "\xE0",     "\xA2",
+                    "\xDE",     "\xF0",     "\t",       "\x80",     " ",        Sjis("ｱ"),  Sjis("ﾊﾞ"), "\x81\x80"},
+                   2026);
   const auto next = [&random] { return random.Next(); };
   std::vector<std::string> sets = {texts::kKinsokuDefault, "", Sjis("っぁむ"), "x\x81\x9F\r", "\x81\x80\t"};
   const int32_t gridSizes[] = {1, 2, 3, 7, 20, 0, -5};

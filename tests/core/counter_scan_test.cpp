@@ -37,10 +37,9 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
   // CR, LF and their pairs, kinsoku characters (also as a pattern across two characters), a
   // two-byte character, katakana and its sound marks, control bytes, bytes of no class, a lead
   // byte before a line end, runs of lead bytes.
-  const char* const kUnits[] = {"\r",         "\n",         "\r\n",       "\n\r",         "\x81\x41",
-                                "\x81\x42\x81\x42", "\x81\x75\x82\xA0", "A\x81\x41", "\x82\xA0", "\xB1\xDE",
-                                "\xDF",       "\t",         "\x80",       "\xFF\xF0\x40", "\x82\r\n",
-                                "\x82\x82\x82"};
+  const char* const kUnits[] = {
+      "\r",       "\n",       "\r\n", "\n\r", "\x81\x41", "\x81\x42\x81\x42", "\x81\x75\x82\xA0", "A\x81\x41",
+      "\x82\xA0", "\xB1\xDE", "\xDF", "\t",   "\x80",     "\xFF\xF0\x40",     "\x82\r\n",         "\x82\x82\x82"};
   const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab"};
   for (const char* unit : kUnits) {
     for (int32_t cells : {1, 3, 20}) {
@@ -54,12 +53,12 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
             while (text.size() < offset + 200) text += pairs ? "\x8C\xB4" : "b";
             const std::string expected = Describe(CountFed(text, cells, kinsoku, CountScan::kStepAlone, {}));
             const size_t block = offset - offset % 64;
-            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
-                     {}, {offset}, {offset + 1}, {block, block + 65}}) {
+            for (const std::vector<size_t>& cuts :
+                 std::vector<std::vector<size_t>>{{}, {offset}, {offset + 1}, {block, block + 65}}) {
               ASSERT_EQ(expected, Describe(CountFed(text, cells, kinsoku, CountScan::kBlocks, cuts)))
                   << "unit " << testing::PrintToString(std::string(unit)) << " at " << offset << " cells " << cells
-                  << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, "
-                  << cuts.size() << " cuts";
+                  << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, " << cuts.size()
+                  << " cuts";
             }
           }
         }

@@ -16,9 +16,19 @@ TEST(ParseCounterNumber, DecimalConversionOfAValue) {
   const struct {
     const char* text;
     int32_t number;
-  } cases[] = {{"20", 20},          {"0020", 20},        {"+5", 5},    {"-3", -3},   {"abc", 0},
-               {"25x", 25},         {" \t7", 7},         {"", 0},      {"- 3", 0},   {"+-3", 0},
-               {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-2147483648", -2147483647 - 1},
+  } cases[] = {{"20", 20},
+               {"0020", 20},
+               {"+5", 5},
+               {"-3", -3},
+               {"abc", 0},
+               {"25x", 25},
+               {" \t7", 7},
+               {"", 0},
+               {"- 3", 0},
+               {"+-3", 0},
+               {"2147483647", 2147483647},
+               {"99999999999", 2147483647},
+               {"-2147483648", -2147483647 - 1},
                {"-99999999999", -2147483647 - 1}};
   for (const auto& c : cases) EXPECT_EQ(c.number, ParseCounterNumber(c.text)) << '"' << c.text << '"';
 }
@@ -119,9 +129,9 @@ TEST(ReadProfileValue, ValuesAsTheProfileCallsGiveThem) {
       {"CountData", Sjis("縦ｻｲｽﾞ"), "25x"},  // section name in any case, blanks trimmed
       {"CountData", Sjis("横ｻｲｽﾞ"), ""},     // empty value
       {"CountData", Sjis("禁則"), ""},       // a line without '='
-      {"CountData", "key", "first"},          // first key of that name
-      {"CountData", "extra", ""},             // only the first section of a name counts
-      {"CountData", "top", ""},               // keys before any section belong to none
+      {"CountData", "key", "first"},         // first key of that name
+      {"CountData", "extra", ""},            // only the first section of a name counts
+      {"CountData", "top", ""},              // keys before any section belong to none
       {"Other", Sjis("縦ｻｲｽﾞ"), "99"},
       {"Missing", "key", ""},
   };
@@ -135,8 +145,8 @@ TEST(ReadProfileValue, ValuesAsTheProfileCallsGiveThem) {
   const struct {
     const char* line;
     const char* value;
-  } quoted[] = {{"k=\"25\"", "25"}, {"k='a b'", "a b"}, {"k=\"\"", ""}, {"k=\"25", "\"25"},
-                {"k='x\"", "'x\""}, {"k=\"", "\""}, {"k= \" x \" ", " x "}};
+  } quoted[] = {{"k=\"25\"", "25"}, {"k='a b'", "a b"}, {"k=\"\"", ""},        {"k=\"25", "\"25"},
+                {"k='x\"", "'x\""}, {"k=\"", "\""},     {"k= \" x \" ", " x "}};
   for (const auto& q : quoted) EXPECT_EQ(q.value, ReadProfileValue(std::string("[s]\n") + q.line, "s", "k")) << q.line;
 }
 
@@ -151,13 +161,13 @@ TEST(ProfileValueCut, LongValuesEndOnAWholeCharacter) {
     std::string value;
     size_t kept;
   } cases[] = {
-      {std::string(255, 'v'), 255},                      // fits whole
-      {std::string(300, 'v'), 255},                      // one-byte characters: 255
-      {pairs, 254},                                      // the cut would split the 128th pair
-      {"x" + pairs, 255},                                // shifted by one: ends on a whole pair
-      {std::string(254, 'v') + "\x81", 255},             // a lone lead byte at the very end is kept
-      {std::string(254, 'v') + "\x85\x40" + "z", 254},   // an unmapped pair is still a pair
-      {std::string(254, 'v') + "\x81\x0D" + "z", 255},   // a lead byte without trail stands alone
+      {std::string(255, 'v'), 255},                     // fits whole
+      {std::string(300, 'v'), 255},                     // one-byte characters: 255
+      {pairs, 254},                                     // the cut would split the 128th pair
+      {"x" + pairs, 255},                               // shifted by one: ends on a whole pair
+      {std::string(254, 'v') + "\x81", 255},            // a lone lead byte at the very end is kept
+      {std::string(254, 'v') + "\x85\x40" + "z", 254},  // an unmapped pair is still a pair
+      {std::string(254, 'v') + "\x81\x0D" + "z", 255},  // a lead byte without trail stands alone
   };
   for (const auto& c : cases) EXPECT_EQ(c.kept, ProfileValueCut(c.value)) << c.value.size();
   EXPECT_EQ(pairs.substr(0, 254), ReadProfileValue("[s]\r\nk=" + pairs + "\r\n", "s", "k"));
@@ -165,7 +175,8 @@ TEST(ProfileValueCut, LongValuesEndOnAWholeCharacter) {
 
 TEST(ProfileSection, ReadsTheEntriesOfTheFirstSectionOfThatName) {
   const std::string file =
-      "[a]\r\nx=1\r\n[CountData]\r\n  k = v w  \r\n\r\n; note\r\nno equals\r\n\x85\x40=\xEF\xA1\n[countdata]\r\nz=9\r\n";
+      "[a]\r\nx=1\r\n[CountData]\r\n  k = v w  \r\n\r\n; note\r\nno "
+      "equals\r\n\x85\x40=\xEF\xA1\n[countdata]\r\nz=9\r\n";
   const char expected[] = "k=v w\0no equals\0\x85\x40=\xEF\xA1\0";
   EXPECT_EQ(std::string(expected, sizeof expected), ReadProfileSection(file, "CountData"));
   EXPECT_EQ(std::string("\0", 1), ReadProfileSection(file, "missing"));

@@ -28,7 +28,7 @@ TEST(OpenDialogStartPath, CutsAfterTheLastBackslashByte) {
 }
 
 TEST(OpenDialogStartPath, EmptyWhenThePatternWouldNotFit) {
-  const std::string folder = "C:\\" + std::string(252, 'd') + "\\";  // 256 bytes
+  const std::string folder = "C:\\" + std::string(252, 'd') + "\\";             // 256 bytes
   EXPECT_EQ(folder + "*.*", OpenDialogStartPath((folder + "a").c_str(), 260));  // 259 and a NUL
   EXPECT_EQ("", OpenDialogStartPath((folder + "d\\a").c_str(), 260));
 }
@@ -38,10 +38,11 @@ TEST(HasPreviewExtension, TailFromTheLastDotIsFourBytes) {
     const char* path;
     bool previewed;
   } cases[] = {
-      {"C:\\a.txt", true},      {"C:\\photo.bmp", true}, {"C:\\main.c", false},
-      {"C:\\page.html", false}, {"C:\\README", false},   {"C:\\a.b\\c", true},
-      {"C:\\x.tx\\", true},     {".abc", true},          {"C:\\a.txt.", false},
-      {"", false},
+      {"C:\\a.txt", true},   {"C:\\photo.bmp", true},
+      {"C:\\main.c", false}, {"C:\\page.html", false},
+      {"C:\\README", false}, {"C:\\a.b\\c", true},
+      {"C:\\x.tx\\", true},  {".abc", true},
+      {"C:\\a.txt.", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.previewed, HasPreviewExtension(c.path)) << c.path;
   EXPECT_TRUE(HasPreviewExtension(("C:\\" + Sjis("原稿") + ".\x83\x5C\x61").c_str()));  // bytes, not characters
@@ -105,9 +106,9 @@ TEST(FolderPrefixLength, KeepsDoubleByteCharactersWhole) {
       {"a.txt", 0},
       {"C:\\a.txt", 3},
       {"C:\\docs\\a.txt", 8},
-      {"C:\\docs\\" + so + ".txt", 8},        // the trail 0x5C is not a separator
-      {"C:\\" + so + "\\a.txt", 6},            // a folder named ソ
-      {"C:\\docs\\\x83", 8},                   // a lone lead byte at the end
+      {"C:\\docs\\" + so + ".txt", 8},  // the trail 0x5C is not a separator
+      {"C:\\" + so + "\\a.txt", 6},     // a folder named ソ
+      {"C:\\docs\\\x83", 8},            // a lone lead byte at the end
   };
   for (const auto& c : cases) EXPECT_EQ(c.prefix, FolderPrefixLength(c.path.c_str())) << c.path;
 }

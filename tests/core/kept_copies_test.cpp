@@ -34,9 +34,15 @@ std::vector<KeptFile> Files(const std::vector<std::string>& names, std::uint64_t
 
 TEST(KeptCopiesTest, PruningDropsTheOldestPerTailAndWithinTheBytes) {
   using Names = std::vector<std::string>;
-  const Names names = {"20261220-093012-345 a.txt", "20261219-000000-000 a.txt",   "20261220-093012-345-2 a.txt",
-                       "20261221-000000-000 b.txt", "20261218-000000-000 b.txt",   "20261217-000000-000.txt",
-                       "notes.txt",                 "20261217-000000-000.txt.tmp", "2026122-093012-345 a.txt"};
+  const Names names = {"20261220-093012-345 a.txt",
+                       "20261219-000000-000 a.txt",
+                       "20261220-093012-345-2 a.txt",
+                       "20261221-000000-000 b.txt",
+                       "20261218-000000-000 b.txt",
+                       "20261217-000000-000.txt",
+                       "notes.txt",
+                       "20261217-000000-000.txt.tmp",
+                       "2026122-093012-345 a.txt"};
   // Two per tail: the oldest "a.txt" and none of "b.txt" (two only) go; other names never.
   EXPECT_EQ((Names{"20261219-000000-000 a.txt"}), CopiesToPrune(Files(names), 2, 0, ""));
   EXPECT_EQ((Names{"20261218-000000-000 b.txt", "20261219-000000-000 a.txt", "20261220-093012-345 a.txt"}),

@@ -28,7 +28,8 @@ TEST(Texts, AreTheCodePage932BytesOfTheirReadings) {
   EXPECT_EQ(Sjis("上書きﾌｧｲﾙがありません！"), texts::kNoFileToOverwrite);
   EXPECT_EQ(Sjis("終了しました"), texts::kSaveDone);
   EXPECT_EQ(Sjis("保存しました"), texts::kSavedAs);
-  EXPECT_EQ(std::string("\x91S\x82\xC4 (*.*)\0*.*\0", 16), std::string(texts::kAllFilesFilter, sizeof texts::kAllFilesFilter));
+  EXPECT_EQ(std::string("\x91S\x82\xC4 (*.*)\0*.*\0", 16),
+            std::string(texts::kAllFilesFilter, sizeof texts::kAllFilesFilter));
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ std::vector<std::string> Rows(const std::vector<std::string>& lines, int charsPe
   if (!plan) return {};
   for (size_t line = 0; line < lines.size(); ++line) AddLineRows(*plan, static_cast<int>(line), lines[line]);
   EXPECT_LE(plan->rows.size(), PrintedRowBound(lines.size(), [&] {
-    size_t n = 0;
-    for (const std::string& l : lines) n += l.size();
-    return n;
-  }()));
+              size_t n = 0;
+              for (const std::string& l : lines) n += l.size();
+              return n;
+            }()));
   std::vector<std::string> rows;
   std::vector<int> next(lines.size(), 0);
   for (const PrintedRow& row : plan->rows) {
@@ -69,12 +69,9 @@ TEST(PrintPlan, PagesAndTheirLines) {
     int pageCount;
     PageRows lastPage;
   } cases[] = {
-      {1, 1, {0, 1}},        // an empty document is one empty line: one blank page
-      {69, 1, {0, 69}},
-      {70, 1, {0, 70}},      // an exact page: no blank page after it
-      {71, 2, {70, 71}},
-      {140, 2, {70, 140}},
-      {60000, 858, {59990, 60000}},
+      {1, 1, {0, 1}},                       // an empty document is one empty line: one blank page
+      {69, 1, {0, 69}},  {70, 1, {0, 70}},  // an exact page: no blank page after it
+      {71, 2, {70, 71}}, {140, 2, {70, 140}}, {60000, 858, {59990, 60000}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lineCount);
@@ -121,7 +118,10 @@ TEST(PrintPlan, LongLinesContinueOnTheNextRowsAtCharacterBoundaries) {
       {"a two-byte character that would straddle the edge", {"x" + a + a + "y"}, 4, {"x" + a, a + "y"}},
       {"an odd row width", {a + a + a}, 3, {a, a, a}},
       {"a row narrower than a character", {a + "b" + ka}, 1, {a, "b", ka}},
-      {"lone lead bytes are characters of their own", {"abc\x81", "\x81\x81\x81"}, 2, {"ab", "c\x81", "\x81\x81", "\x81"}},
+      {"lone lead bytes are characters of their own",
+       {"abc\x81", "\x81\x81\x81"},
+       2,
+       {"ab", "c\x81", "\x81\x81", "\x81"}},
       {"a lead byte before a non-trail byte", {"a\x82\x30" + a}, 2, {"a\x82", "0", a}},
       {"CR LF stays together", {"ab\r\ncd"}, 3, {"ab", "\r\nc", "d"}},
   };

@@ -18,17 +18,18 @@ TEST(SaveTemporaryName, NamedAfterTheTargetOrShortWhenThatDoesNotFit) {
     std::string expected;
   } cases[] = {
       {"novel.txt", 255, "novel.txt.wrenna-7-3"},
-      {"novel.txt", 20, "novel.txt.wrenna-7-3"},   // exactly fits
-      {"novel.txt", 19, hashed + "-7-3"},          // one byte short: the short form
+      {"novel.txt", 20, "novel.txt.wrenna-7-3"},      // exactly fits
+      {"novel.txt", 19, hashed + "-7-3"},             // one byte short: the short form
       {std::string(250, 'n'), 255, hashed + "-7-3"},  // a name of 250 bytes still gets a temporary file
       {"novel.txt", 13, hashed + "-7-3"},
-      {"novel.txt", 12, ""},                       // nothing fits
+      {"novel.txt", 12, ""},  // nothing fits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.expected, SaveTemporaryName(c.targetName, kPath, 7, 3, c.room)) << c.targetName << " " << c.room;
   }
   // The short form tells targets apart by their whole path.
-  EXPECT_NE(SaveTemporaryName("novel.txt", "/x/novel.txt", 7, 0, 13), SaveTemporaryName("novel.txt", "/y/novel.txt", 7, 0, 13));
+  EXPECT_NE(SaveTemporaryName("novel.txt", "/x/novel.txt", 7, 0, 13),
+            SaveTemporaryName("novel.txt", "/y/novel.txt", 7, 0, 13));
 }
 
 TEST(IsSaveTemporaryFor, KnowsBothFormsOfThisTargetOnly) {
@@ -60,12 +61,8 @@ TEST(PlanContentReplacement, GrowsFirstThenOverwritesAndCuts) {
     std::uint64_t oldSize, newSize;
     ContentReplacement plan;
   } cases[] = {
-      {0, 0, {0, 0, 0, 0}},
-      {0, 10, {0, 10, 0, 10}},
-      {4, 10, {4, 6, 4, 10}},
-      {10, 4, {4, 0, 4, 4}},
-      {10, 10, {10, 0, 10, 10}},
-      {10, 0, {0, 0, 0, 0}},
+      {0, 0, {0, 0, 0, 0}},  {0, 10, {0, 10, 0, 10}},   {4, 10, {4, 6, 4, 10}},
+      {10, 4, {4, 0, 4, 4}}, {10, 10, {10, 0, 10, 10}}, {10, 0, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     const ContentReplacement plan = PlanContentReplacement(c.oldSize, c.newSize);

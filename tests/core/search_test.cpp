@@ -10,9 +10,9 @@
 #include "sjis.h"
 
 using wrenna::edit::FindForward;
-using wrenna::text::FitPrefix;
 using wrenna::edit::kNoHit;
 using wrenna::edit::ReplaceAll;
+using wrenna::text::FitPrefix;
 
 namespace {
 
@@ -57,9 +57,7 @@ struct ReplaceRun {
   size_t limit;
 
   // The control as the run starts on it.
-  ModelControl Control() const {
-    return ModelControl(text, limit);
-  }
+  ModelControl Control() const { return ModelControl(text, limit); }
 };
 
 // The search and replace steps exactly as the dialogs' loop runs them, one snapshot per call.
@@ -73,8 +71,7 @@ int SearchForwardOn(ModelControl& control, long long& offset, const std::string&
   return 1;
 }
 
-int ReplaceNextOn(ModelControl& control, long long& offset, const std::string& find,
-                  const std::string& replace) {
+int ReplaceNextOn(ModelControl& control, long long& offset, const std::string& find, const std::string& replace) {
   if (!SearchForwardOn(control, offset, find)) return 0;
   control.ReplaceSel(replace);
   offset = offset - static_cast<long long>(find.size()) + static_cast<long long>(replace.size());
@@ -83,8 +80,7 @@ int ReplaceNextOn(ModelControl& control, long long& offset, const std::string& f
 
 // Replace All as the message branch words it: once (a box when that finds nothing), then again
 // until nothing is found. Returns the number of replacements.
-size_t ReplaceAllLoopOn(ModelControl& control, long long& offset, const std::string& find,
-                        const std::string& replace) {
+size_t ReplaceAllLoopOn(ModelControl& control, long long& offset, const std::string& find, const std::string& replace) {
   size_t count = 0;
   if (!ReplaceNextOn(control, offset, find, replace)) return 0;
   ++count;
@@ -107,13 +103,13 @@ TEST(FindForwardTest, FindsTheNearestOccurrenceAtOrAfterTheOffset) {
       {"abc abc", 5, "abc", kNoHit},  // no wrap-around to the start
       {"ABC", 0, "abc", kNoHit},      // case-sensitive
       {"abc", 0, "ABC", kNoHit},
-      {"\x83\x41", 0, "A", 1},        // may start on the second byte of a two-byte character
+      {"\x83\x41", 0, "A", 1},  // may start on the second byte of a two-byte character
       {Sjis("アイウ"), 0, "\x41\x83", 1},
       {"abc", 3, "c", kNoHit},
-      {"abc", 4, "a", kNoHit},        // beyond the end: nothing, and nothing read past it
+      {"abc", 4, "a", kNoHit},  // beyond the end: nothing, and nothing read past it
       {"abc", 1000, "", kNoHit},
       {"abc", -1, "a", kNoHit},
-      {"abc", 2, "", 2},              // an empty pattern matches at the offset
+      {"abc", 2, "", 2},  // an empty pattern matches at the offset
       {"aab", 0, "ab", 1},
       {"", 0, "a", kNoHit},
   };
@@ -143,19 +139,14 @@ TEST(FitPrefixTest, CutsOnlyBetweenCharactersAndNeverInsideCrLf) {
     size_t room;
     size_t fitted;
   } cases[] = {
-      {"abc", 10, 3},
-      {"abc", 2, 2},
-      {"abc", 0, 0},
-      {Sjis("あい"), 3, 2},        // never half of い
-      {Sjis("あい"), 1, 0},
-      {"a" + Sjis("あ"), 2, 1},
-      {"\x83", 1, 1},              // a lone lead byte is a character of its own
-      {"\x83 ", 1, 1},             // a space is no trail byte: two characters
-      {"\x83\x0D", 1, 1},
-      {Sjis("ｱｲ"), 1, 1},          // half-width katakana are one byte
-      {"a\r\nb", 2, 1},            // never between CR and LF
-      {"a\r\nb", 3, 3},
-      {"a\r\rb", 2, 2},            // a lone CR is a unit of its own
+      {"abc", 10, 3},       {"abc", 2, 2},
+      {"abc", 0, 0},        {Sjis("あい"), 3, 2},  // never half of い
+      {Sjis("あい"), 1, 0}, {"a" + Sjis("あ"), 2, 1},
+      {"\x83", 1, 1},                            // a lone lead byte is a character of its own
+      {"\x83 ", 1, 1},                           // a space is no trail byte: two characters
+      {"\x83\x0D", 1, 1},   {Sjis("ｱｲ"), 1, 1},  // half-width katakana are one byte
+      {"a\r\nb", 2, 1},                          // never between CR and LF
+      {"a\r\nb", 3, 3},     {"a\r\rb", 2, 2},    // a lone CR is a unit of its own
       {"\n\r", 1, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.fitted, FitPrefix(c.insertion, c.room)) << c.insertion;
@@ -197,8 +188,8 @@ TEST(ReplaceAllTest, MatchesTheLoopOnTheNamedCases) {
       {{"ab ab ab", 3, "ab", "X", 60000}, "ab X X", 2, 6, 6},  // only after the offset
       {{"ab ab", 5, "ab", "X", 60000}, "ab ab", 0, 0, 5},      // nothing after it: one box
       {{"abc", 0, "x", "y", 60000}, "abc", 0, 0, 0},
-      {{"abc", 9, "a", "y", 60000}, "abc", 0, 0, 9},           // offset beyond the end
-      {{"abc", 0, "", "y", 60000}, "abc", 0, 0, 0},            // an empty find text never loops
+      {{"abc", 9, "a", "y", 60000}, "abc", 0, 0, 9},  // offset beyond the end
+      {{"abc", 0, "", "y", 60000}, "abc", 0, 0, 0},   // an empty find text never loops
       // Growing into the limit: the second and third insertions are cut.
       {{"a.a.a.a", 0, "a", "xyz", 10}, "xyz.xy.x.a", 3, 8, 10},
       // A cut insertion moves the offset past bytes that the loop then never looks at.
@@ -248,8 +239,8 @@ TEST(ReplaceAllTest, OnePassGivesWhatTheLoopGivesOnRandomCases) {
     const size_t loopCount = ReplaceAllLoopOn(control, offset, find, replace);
     const auto result = ReplaceAll(text, start, find, replace, limit);
 
-    SCOPED_TRACE(testing::Message() << "text '" << text << "' @" << start << " find '" << find
-                                    << "' replace '" << replace << "' limit " << limit);
+    SCOPED_TRACE(testing::Message() << "text '" << text << "' @" << start << " find '" << find << "' replace '"
+                                    << replace << "' limit " << limit);
     ASSERT_EQ(loopCount, result.replacements);
     ASSERT_EQ(control.Text(), result.text);
     ASSERT_EQ(offset, result.offset);

@@ -82,7 +82,7 @@ class ModelRun {
 
  private:
   std::string RandomBytes(size_t most) {
-    static const unsigned char kAlphabet[] = {'a', 'b', ' ', '\r', '\n', '\r', '\n', 0x82, 0x81, 0xE0,
+    static const unsigned char kAlphabet[] = {'a',  'b',  ' ',  '\r', '\n', '\r', '\n', 0x82, 0x81, 0xE0,
                                               0xFC, 0xA0, 0x40, 0x7F, 0x80, 0xFD, 0xB1, 0x9F, 0x61};
     std::string bytes;
     const size_t length = rng_() % (most + 1);

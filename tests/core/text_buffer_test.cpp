@@ -33,23 +33,23 @@ struct BoundaryCase {
 
 TEST(ShiftJis, CharacterStartsFollowLeadAndTrailRules) {
   const BoundaryCase cases[] = {
-      {"\x82\xA0", {0}},                  // あ
+      {"\x82\xA0", {0}},  // あ
       {"a\x82\xA0\x62", {0, 1, 3}},
-      {"a\x82", {0, 1}},                  // lone lead byte at the end
-      {"\x82\n", {0, 1}},                 // lead byte before LF
-      {"\x82\r\n", {0, 1, 2}},            // lead byte before CR
-      {"\x82\x61", {0}},                  // 'a' (0x61) is a trail byte
-      {"\x81\x3F", {0, 1}},               // below the trail range
-      {"\x81\x7F", {0, 1}},               // 0x7F is no trail byte
-      {"\x9F\x80", {0}},                  // 0x80 is a trail byte
-      {"\x80\x40", {0, 1}},               // 0x80 is no lead byte
-      {"\xA0\x40", {0, 1}},               // nor is 0xA0
-      {"\xA1\x40", {0, 1}},               // half-width katakana stand alone
+      {"a\x82", {0, 1}},        // lone lead byte at the end
+      {"\x82\n", {0, 1}},       // lead byte before LF
+      {"\x82\r\n", {0, 1, 2}},  // lead byte before CR
+      {"\x82\x61", {0}},        // 'a' (0x61) is a trail byte
+      {"\x81\x3F", {0, 1}},     // below the trail range
+      {"\x81\x7F", {0, 1}},     // 0x7F is no trail byte
+      {"\x9F\x80", {0}},        // 0x80 is a trail byte
+      {"\x80\x40", {0, 1}},     // 0x80 is no lead byte
+      {"\xA0\x40", {0, 1}},     // nor is 0xA0
+      {"\xA1\x40", {0, 1}},     // half-width katakana stand alone
       {"\xE0\x40", {0}},
-      {"\xF0\x40\xFC\xFC", {0, 2}},       // 0xF0-0xFC lead (user-defined area)
-      {"\xFD\x40\xFE\xFF", {0, 1, 2, 3}}, // 0xFD-0xFF stand alone
-      {"\x81\xFD", {0, 1}},               // 0xFD is no trail byte
-      {"\x81\x81\x81", {0, 2}},           // a pair, then a lone lead byte
+      {"\xF0\x40\xFC\xFC", {0, 2}},        // 0xF0-0xFC lead (user-defined area)
+      {"\xFD\x40\xFE\xFF", {0, 1, 2, 3}},  // 0xFD-0xFF stand alone
+      {"\x81\xFD", {0, 1}},                // 0xFD is no trail byte
+      {"\x81\x81\x81", {0, 2}},            // a pair, then a lone lead byte
       {"\x81\x81\x81\x81\x81\x61", {0, 2, 4}},
       {"x\x81\x81\x81\x81\x81\x40", {0, 1, 3, 5}},
   };
@@ -87,7 +87,9 @@ TEST(TextBufferCaret, StepsOverWholeCharactersAndCrLf) {
 
 TEST(TextBufferSelection, SnapsOutwardToCharacterStarts) {
   TextBuffer buffer = BufferWith("a" + Sjis("あい") + "b");  // starts 0 1 3 5 6
-  struct { size_t anchor, caret, wantAnchor, wantCaret; } cases[] = {
+  struct {
+    size_t anchor, caret, wantAnchor, wantCaret;
+  } cases[] = {
       {2, 4, 1, 5}, {4, 2, 5, 1}, {2, 2, 1, 1}, {0, 99, 0, 6}, {99, 99, 6, 6}, {3, 5, 3, 5},
   };
   for (const auto& c : cases) {
@@ -169,15 +171,17 @@ TEST(TextBufferLines, EditsThatSplitOrJoinCrLfReindex) {
 
 TEST(TextBufferDelete, RemovesWholeCharactersAndLineEnds) {
   const std::string a = Sjis("あ");
-  struct { std::string text; size_t caret; bool backward; std::string after; size_t caretAfter; } cases[] = {
-      {"x" + a + "y", 3, true, "xy", 1},
-      {"x" + a + "y", 1, false, "xy", 1},
-      {"x\r\ny", 3, true, "xy", 1},
-      {"x\r\ny", 1, false, "xy", 1},
-      {"x\n\ry", 3, true, "x\ny", 2},
-      {"x\x82\ny", 2, true, "x\ny", 1},  // lone lead byte
-      {"xy", 0, true, "xy", 0},
-      {"xy", 2, false, "xy", 2},
+  struct {
+    std::string text;
+    size_t caret;
+    bool backward;
+    std::string after;
+    size_t caretAfter;
+  } cases[] = {
+      {"x" + a + "y", 3, true, "xy", 1}, {"x" + a + "y", 1, false, "xy", 1},
+      {"x\r\ny", 3, true, "xy", 1},      {"x\r\ny", 1, false, "xy", 1},
+      {"x\n\ry", 3, true, "x\ny", 2},    {"x\x82\ny", 2, true, "x\ny", 1},  // lone lead byte
+      {"xy", 0, true, "xy", 0},          {"xy", 2, false, "xy", 2},
   };
   for (const auto& c : cases) {
     TextBuffer buffer = BufferWith(c.text);
@@ -267,10 +271,20 @@ void Type(TextBuffer& buffer, std::initializer_list<const char*> chars) {
 }
 
 TEST(TextBufferUndo, TypingRunIsOneStepUntilBroken) {
-  struct { const char* name; void (*breakRun)(TextBuffer&); size_t steps; const char* text; } cases[] = {
+  struct {
+    const char* name;
+    void (*breakRun)(TextBuffer&);
+    size_t steps;
+    const char* text;
+  } cases[] = {
       {"unbroken", [](TextBuffer&) {}, 1, "abcd"},
       {"BreakTypingRun", [](TextBuffer& b) { b.BreakTypingRun(); }, 2, "abcd"},
-      {"caret moved away and back", [](TextBuffer& b) { b.Select(0, 0); b.Select(2, 2); }, 2, "abcd"},
+      {"caret moved away and back",
+       [](TextBuffer& b) {
+         b.Select(0, 0);
+         b.Select(2, 2);
+       },
+       2, "abcd"},
       {"backspace", [](TextBuffer& b) { b.DeleteBackward(); }, 3, "acd"},
       {"new step", [](TextBuffer& b) { b.ReplaceSelection("-", UndoMode::kNewStep); }, 3, "ab-cd"},
   };
@@ -285,7 +299,8 @@ TEST(TextBufferUndo, TypingRunIsOneStepUntilBroken) {
     while (buffer.Undo()) ++steps;
     EXPECT_EQ(steps, c.steps);
     EXPECT_EQ(buffer.Text(), "");
-    while (buffer.Redo()) {}
+    while (buffer.Redo()) {
+    }
     EXPECT_EQ(buffer.Text(), c.text);
   }
 }
@@ -322,22 +337,22 @@ TEST(TextBufferUndo, TypingBreaksIntoStepsByWords) {
     Texts afterEachUndo;  // UTF-8, line ends as CR LF
   } cases[] = {
       {"hello world", {"hello ", ""}},
-      {"hello  world  ", {"hello  ", ""}},                      // spaces stay with the word before
+      {"hello  world  ", {"hello  ", ""}},  // spaces stay with the word before
       {"今日は晴れ。明日は雨。", {"今日は晴れ。", ""}},
       {"はい、そうです！本当？うん", {"はい、そうです！本当？", "はい、そうです！", "はい、", ""}},
       {"ｱｲ､ｳｴ｡ok!yes?no", {"ｱｲ､ｳｴ｡ok!yes?", "ｱｲ､ｳｴ｡ok!", "ｱｲ､ｳｴ｡", "ｱｲ､", ""}},
-      {"春　夏", {"春　", ""}},                                 // the ideographic space
+      {"春　夏", {"春　", ""}},  // the ideographic space
       {"a\tb", {"a\t", ""}},
       {"one\ntwo\n\nthree", {"one\r\ntwo\r\n\r\n", "one\r\n", ""}},
-      {"abc~def", {"abc", ""}},                                 // a pause
-      {"ab~~", {""}},                                           // a pause with nothing after it
-      {"漢字|かな", {"漢字", ""}},                              // an input-method commit
-      {"ab^c", {"ab", ""}},                                     // a caret move
-      {"abc def<<<", {"abc def", "abc ", ""}},                  // a run of Backspaces is one step
-      {"abcd^^^>>", {"abcd", ""}},                              // a run of Deletes is one step
+      {"abc~def", {"abc", ""}},                 // a pause
+      {"ab~~", {""}},                           // a pause with nothing after it
+      {"漢字|かな", {"漢字", ""}},              // an input-method commit
+      {"ab^c", {"ab", ""}},                     // a caret move
+      {"abc def<<<", {"abc def", "abc ", ""}},  // a run of Backspaces is one step
+      {"abcd^^^>>", {"abcd", ""}},              // a run of Deletes is one step
       {"ab<<cd", {"", "ab", ""}},
-      {"abcd<^<", {"abc", "abcd", ""}},                         // a caret move ends the run
-      {"abcd^^><", {"abd", "abcd", ""}},                        // so does the other key
+      {"abcd<^<", {"abc", "abcd", ""}},   // a caret move ends the run
+      {"abcd^^><", {"abd", "abcd", ""}},  // so does the other key
       {"漢字<<", {"漢字", ""}},
   };
   for (const auto& c : cases) {
@@ -354,7 +369,8 @@ TEST(TextBufferUndo, TypingBreaksIntoStepsByWords) {
     Texts expected;
     for (const std::string& t : c.afterEachUndo) expected.push_back(Sjis(t));
     EXPECT_EQ(expected, texts);
-    while (buffer.Redo()) {}
+    while (buffer.Redo()) {
+    }
     EXPECT_EQ(typed, buffer.Text());
   }
 }
@@ -444,7 +460,8 @@ TEST(TextBufferUndo, HistoryStaysWithinItsBoundOldestDroppedFirst) {
   EXPECT_LT(undone, 500u);
   // Redo brings all of them back, and the history has not grown on the way.
   const size_t held = buffer.HistoryBytes();
-  while (buffer.Redo()) {}
+  while (buffer.Redo()) {
+  }
   EXPECT_EQ(buffer.Text(), texts.back());
   EXPECT_EQ(buffer.HistoryBytes(), held);
 

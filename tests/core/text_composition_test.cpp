@@ -16,10 +16,10 @@ namespace {
 std::string Runs(const Composition& c) {
   std::string out;
   for (const ClauseRun& r : c.runs) {
-    const char style = r.style == ClauseStyle::kInput ? 'i'
-                     : r.style == ClauseStyle::kConverted                   ? 'c'
-                     : r.style == ClauseStyle::kTarget                      ? 't'
-                                                                            : 'T';
+    const char style = r.style == ClauseStyle::kInput       ? 'i'
+                       : r.style == ClauseStyle::kConverted ? 'c'
+                       : r.style == ClauseStyle::kTarget    ? 't'
+                                                            : 'T';
     out += std::to_string(r.start) + "-" + std::to_string(r.end) + ":" + style + " ";
   }
   return out;
@@ -41,8 +41,12 @@ TEST(Composition, ClausesAndAttributesGiveTheRuns) {
       {"target input", std::string(4, '\3') + std::string(6, '\0'), {0, 4, 10}, 4, "0-4:T 4-10:i ", 4},
       {"no clauses: the attributes alone", std::string(6, '\1') + std::string(4, '\2'), {}, -1, "0-6:t 6-10:c ", 10},
       {"missing attributes are input", std::string(2, '\2'), {}, 99, "0-2:c 2-10:i ", 10},
-      {"boundaries inside a character move back", std::string(5, '\1') + std::string(5, '\2'), {0, 3, 7, 10}, 5,
-       "0-2:t 2-6:t 6-10:c ", 4},
+      {"boundaries inside a character move back",
+       std::string(5, '\1') + std::string(5, '\2'),
+       {0, 3, 7, 10},
+       5,
+       "0-2:t 2-6:t 6-10:c ",
+       4},
       {"clauses out of order are ignored", std::string(10, '\0'), {0, 8, 4, 12, 10}, 3, "0-8:i 8-10:i ", 2},
   };
   for (const auto& c : cases) {

@@ -99,8 +99,8 @@ TEST(TextWrapTest, TabsStopWithinTheirRow) {
   CellMeasure measure;
   WrappedRows rows;
   rows.Reset(text, 10, measure, DefaultRules());
-  EXPECT_EQ(9, rows.RowAt(0).width);   // the hanging tab adds nothing to the ink
-  EXPECT_EQ(9, rows.RowAt(1).width);   // x, a tab to 8, y
+  EXPECT_EQ(9, rows.RowAt(0).width);  // the hanging tab adds nothing to the ink
+  EXPECT_EQ(9, rows.RowAt(1).width);  // x, a tab to 8, y
   EXPECT_EQ(9, rows.Widest());
 }
 
@@ -124,8 +124,8 @@ TEST(TextWrapTest, EveryLineEndStartsARowAndRowsFindTheirOffsets) {
 // Random edits, each followed by Update, keep the rows equal to a fresh wrap of the whole text.
 TEST(TextWrapTest, UpdatesAfterEditsEqualAFreshWrap) {
   const std::vector<std::string> pieces = {
-      Sjis("あ"), Sjis("漢字"), Sjis("。"), Sjis("、"), Sjis("「"), Sjis("」"), "a", "word", " ", "\t",
-      "\r", "\n", "\r\n", "\x81", "A", Sjis("ﾊﾞ"), "xyz ", Sjis("かな。")};
+      Sjis("あ"), Sjis("漢字"), Sjis("。"), Sjis("、"), Sjis("「"), Sjis("」"), "a",        "word", " ",
+      "\t",       "\r",         "\n",       "\r\n",     "\x81",     "A",        Sjis("ﾊﾞ"), "xyz ", Sjis("かな。")};
   std::mt19937 random(14);
   CellMeasure measure;
   for (int round = 0; round < 40; ++round) {
@@ -177,11 +177,11 @@ TEST(TextWrapTest, AnEditRewrapsOnlyTheRowsItTouches) {
 // splice, the spliced rows and the text's rows after it are the rows of a fresh wrap of the text
 // with the bytes in place.
 TEST(TextWrapTest, SplicedRowsEqualAFreshWrapOfTheSplicedText) {
-  const std::vector<std::string> pieces = {
-      Sjis("あ"), Sjis("漢字"), Sjis("。"), Sjis("」"), Sjis("「"), "a", "word", " ", "\t", "\r\n", "\n",
-      "\x81", Sjis("ﾊﾞ"), Sjis("かな。")};
-  const std::vector<std::string> inserts = {Sjis("に"), Sjis("日本語"), Sjis("。"), Sjis("」」"),
-                                            Sjis("「か"), "word", "ab cd", "\r", "\n", "\x81"};
+  const std::vector<std::string> pieces = {Sjis("あ"), Sjis("漢字"), Sjis("。"), Sjis("」"),    Sjis("「"),
+                                           "a",        "word",       " ",        "\t",          "\r\n",
+                                           "\n",       "\x81",       Sjis("ﾊﾞ"), Sjis("かな。")};
+  const std::vector<std::string> inserts = {Sjis("に"), Sjis("日本語"), Sjis("。"), Sjis("」」"), Sjis("「か"),
+                                            "word",     "ab cd",        "\r",       "\n",         "\x81"};
   std::mt19937 random(13);
   CellMeasure measure;
   for (int round = 0; round < 3000; ++round) {

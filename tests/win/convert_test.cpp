@@ -1,7 +1,7 @@
 // The conversion commands 316-319 on the main edit control: the document text after, the
 // truncation notice, the memory box, and the cursor.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -61,7 +61,8 @@ TEST_F(ConvertTest, EmptyDocumentStaysEmptyWithoutABox) {
 TEST_F(ConvertTest, EucJpComesBackExactlyThroughBothKanjiCommands) {
   std::string sjis;
   for (int lead = 0x88; lead <= 0x9F; ++lead)
-    for (int trail = 0x9F; trail <= 0xFC; trail += 7) sjis += {char(lead), char(trail), char(lead), char(0x40 + trail % 60)};
+    for (int trail = 0x9F; trail <= 0xFC; trail += 7)
+      sjis += {char(lead), char(trail), char(lead), char(0x40 + trail % 60)};
   sjis += Sjis("ｱｲｳ\r\n");
   SetDocumentText(sjis);
   Command(kCmdSjisToEuc);

@@ -1,7 +1,7 @@
 // The counter window (command 310), the settings editor (command 305, Save 320) and COUNTER.INI
 // through the platform's profile calls.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -68,7 +68,8 @@ TEST_F(CounterTest, CountCommandTwiceLeavesOneCounterWindow) {
   EXPECT_EQ(nullptr, GetWindow(second, GW_OWNER));
   EXPECT_TRUE(GetWindowLongA(second, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
   const LONG style = GetWindowLongA(second, GWL_STYLE);
-  EXPECT_EQ(WS_VISIBLE | WS_SYSMENU, style & (WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_EQ(WS_VISIBLE | WS_SYSMENU,
+            style & (WS_VISIBLE | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
   RECT rect;
   GetWindowRect(second, &rect);
   EXPECT_EQ(300, rect.right - rect.left);
@@ -91,7 +92,8 @@ TEST_F(CounterTest, ReportFollowsDocumentAndSettingsAtTheNextPaint) {
   SetDocumentText(Sjis("あいう") + "\r\n");
   Command(kCmdCount);
   const std::string example = LastManuscriptReport();
-  EXPECT_NE(std::string::npos, example.find(Sjis("　　枚数　　　0枚と1行\r\n　　総行数　　1行\r\n　　総文字数　3文字\r\n")));
+  EXPECT_NE(std::string::npos,
+            example.find(Sjis("　　枚数　　　0枚と1行\r\n　　総行数　　1行\r\n　　総文字数　3文字\r\n")));
   EXPECT_NE(std::string::npos, example.find(Sjis("　　Win　1　Mac　0　Unix　0\r\n")));
 
   // A text put straight into the control (no command, no typing) shows at the next paint.
@@ -191,7 +193,8 @@ TEST_F(CounterTest, SaveWritesTheSectionAndTheCounterReadsTheSameValues) {
   EXPECT_TRUE(IsWindow(editor));
 
   // Each saved line ends in a blank; a line without '=' does not disturb the others.
-  EXPECT_NE(std::string::npos, ReadFileBytes(IniPath()).find(Sjis("[CountData]\r\n縦ｻｲｽﾞ=10 \r\n横ｻｲｽﾞ=5 \r\n禁則=っ \r\n")));
+  EXPECT_NE(std::string::npos,
+            ReadFileBytes(IniPath()).find(Sjis("[CountData]\r\n縦ｻｲｽﾞ=10 \r\n横ｻｲｽﾞ=5 \r\n禁則=っ \r\n")));
   SetDocumentText(Repeat(Sjis("あ"), 11));
   Command(kCmdCount);
   EXPECT_EQ(10, g_counterSettings.cellsPerLine);
@@ -270,8 +273,8 @@ std::string RunCli(const std::string& arguments, const TempFolder& folder) {
   startup.hStdOutput = startup.hStdError = out;
   PROCESS_INFORMATION process{};
   std::string command = "\"" + exe + "\" " + arguments;
-  const BOOL started = CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started =
+      CreateProcessA(exe.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   CloseHandle(out);
   CloseHandle(in);
   if (!started) return "(wrenna-cli did not start)";
@@ -284,7 +287,8 @@ std::string RunCli(const std::string& arguments, const TempFolder& folder) {
 // Bytes that code page 932 does not map (85 40, EF A1) go through the editor and back whole.
 TEST_F(CounterTest, SettingsEditorKeepsUnmappedBytesOfTheFile) {
   const std::string kinsoku = "\x85\x40\xEF\xA1" + Sjis("。」");
-  WriteFileBytes(IniPath(), Sjis("[Other]\r\nx=\xEF\xA1\r\n[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=") + kinsoku + "\r\n");
+  WriteFileBytes(IniPath(),
+                 Sjis("[Other]\r\nx=\xEF\xA1\r\n[CountData]\r\n縦ｻｲｽﾞ=20\r\n横ｻｲｽﾞ=20\r\n禁則=") + kinsoku + "\r\n");
   Command(kCmdCounterSettings);
   const HWND edit = CounterSettingsEdit();
   ASSERT_TRUE(IsWindow(edit));

@@ -6,8 +6,8 @@
 // The full disk and the read-only folder are small tmpfs mounts made by a Unix shell that the
 // test starts (Wine runs Unix programs through CreateProcess); without the right to mount, those
 // tests are skipped with the reason.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,8 +17,8 @@
 
 #include "core/app/texts.h"
 #include "support/app_fixture.h"
-#include "win/app/files.h"
 #include "support/unix_shell.h"
+#include "win/app/files.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ class SmallMount {
  public:
   explicit SmallMount(const std::string& size)
       : unixPath_("/tmp/wrenna-mount-" + std::to_string(GetCurrentProcessId()) + "-" + size) {
-    mounted_ = RunUnix("mkdir -p " + unixPath_ + " && mount -t tmpfs -o size=" + size + " wrenna " + unixPath_, 10000).status == 0;
+    mounted_ = RunUnix("mkdir -p " + unixPath_ + " && mount -t tmpfs -o size=" + size + " wrenna " + unixPath_, 10000)
+                   .status == 0;
     if (!mounted_) RunUnix("rmdir " + unixPath_, 10000);
   }
   ~SmallMount() {
@@ -153,7 +154,8 @@ TEST_F(FileFaultsTest, FullDiskKeepsTheOldFileAndLeavesNoFileBehind) {
   ASSERT_NE(INVALID_HANDLE_VALUE, fill);
   const std::string block(4096, 'f');
   DWORD written = 0;
-  while (WriteFile(fill, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written == block.size()) {
+  while (WriteFile(fill, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+         written == block.size()) {
   }
   while (WriteFile(fill, "f", 1, &written, nullptr) && written == 1) {
   }
@@ -192,7 +194,9 @@ TEST_F(FileFaultsTest, DiskFillingWhileTheOldFileIsReplacedKeepsItWhole) {
 TEST_F(FileFaultsTest, ReadOnlyFolderRefusesSavesAndStillLoads) {
   SmallMount disk("64k");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs (mounting needs root): read-only folder not tested";
-  ASSERT_EQ(0, RunUnix("printf 'old text' > " + disk.unixPath() + "/old.txt && mount -o remount,ro " + disk.unixPath(), 10000).status);
+  ASSERT_EQ(
+      0, RunUnix("printf 'old text' > " + disk.unixPath() + "/old.txt && mount -o remount,ro " + disk.unixPath(), 10000)
+             .status);
   const std::string old = disk.File("old.txt");
   SetDocumentText("new text");
   ExpectFailedSave(old);
@@ -248,8 +252,9 @@ TEST_F(FileFaultsTest, FileShrinkingAndGrowingWhileLoadedGivesABoxOrAWholePrefix
   if (RunUnix("mkdir -p " + unixFolder, 10000).status != 0) GTEST_SKIP() << "no Unix shell to change the file from";
   WriteFileBytes(WindowsPath(unixFolder + "/pattern"), content);
   WriteFileBytes(WindowsPath(file), content);
-  ASSERT_TRUE(StartUnix("end=$(( $(date +%s) + 20 )); while [ ! -e " + stop + " ] && [ $(date +%s) -lt $end ]; do : > " +
-                        file + "; cat " + unixFolder + "/pattern > " + file + "; done; rm -rf " + unixFolder));
+  ASSERT_TRUE(StartUnix("end=$(( $(date +%s) + 20 )); while [ ! -e " + stop +
+                        " ] && [ $(date +%s) -lt $end ]; do : > " + file + "; cat " + unixFolder + "/pattern > " +
+                        file + "; done; rm -rf " + unixFolder));
 
   const std::string path = WindowsPath(file);
   int failed = 0, loaded = 0, partial = 0;

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
@@ -205,8 +205,8 @@ TEST_F(FilesTest, SaveAsTitlesTheFileButSaveWritesTheFileLastLoaded) {
   // A failed load keeps the file that command 100 writes: another program holds this one open.
   const std::string held = folder.File("held.txt");
   WriteFileBytes(held, "x");
-  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE holder =
+      CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   modal.Clear();
   modal.Then(OpenResponder(held));
   Command(kCmdLoad);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
@@ -114,7 +114,7 @@ TEST_F(FindTest, ReplaceReplacesTheHitAfterTheSelectedOneAndReplaceAllTheRest) {
   Press(dialog, psh2);  // nothing left after the offset: one box, no change
   EXPECT_EQ(1u, NotFoundBoxes());
   EXPECT_EQ("abc x x x", DocumentText());
-  Command(kCmdUndo);    // replacements are not undoable
+  Command(kCmdUndo);  // replacements are not undoable
   EXPECT_EQ("abc x x x", DocumentText());
 }
 
@@ -249,16 +249,14 @@ TEST_F(FindTest, TabAndEnterWorkInTheDialogThroughTheLoop) {
   ASSERT_EQ(findEdit, GetFocus());
   PressKeyThroughLoop(VK_TAB);
   EXPECT_EQ(GetDlgItem(dialog, edt2), GetFocus());  // the replace text box comes next
-  PressKeyThroughLoop(VK_RETURN);                    // the default button: Find Next
+  PressKeyThroughLoop(VK_RETURN);                   // the default button: Find Next
   EXPECT_EQ(Range(0, 3), Selection());
 }
 
 // Japanese typed into a field arrives as two WM_CHAR per character, lead byte first, taken by
 // the loop's ANSI GetMessageA; each character must reach the field whole.
 TEST_F(FindTest, JapaneseTypedIntoTheFieldsReachesThemWholeAndFindsTheHit) {
-  const struct {
-    int command, field;
-  } cases[] = {{kCmdFind, edt1}, {kCmdReplace, edt1}, {kCmdReplace, edt2}};
+  const struct { int command, field; } cases[] = {{kCmdFind, edt1}, {kCmdReplace, edt1}, {kCmdReplace, edt2}};
   const std::string typed = Sjis("私の僕ｱa");
   for (const auto& c : cases) {
     HWND dialog = OpenOn(c.command, Sjis("ここに私の僕ｱaがある"), "");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <dlgs.h>
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // The copies kept for the writer: the recovery copy of unsaved text (at close, at the end of the
 // session, and by the autosave on a clock the test drives) and the backups before overwriting.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -41,7 +41,8 @@ class KeptCopiesTest : public AppTest {
   std::vector<std::string> Copies() const { return FolderNames(Folder("recovery")); }
   std::string OnlyCopy() const {
     const auto names = Copies();
-    return names.size() == 1 ? ReadFileBytes(Folder("recovery") + "\\" + names[0]) : "(" + std::to_string(names.size()) + " copies)";
+    return names.size() == 1 ? ReadFileBytes(Folder("recovery") + "\\" + names[0])
+                             : "(" + std::to_string(names.size()) + " copies)";
   }
 
   // Every byte but NUL, with CR, LF, lone lead bytes and EUC-JP pairs: the copy must be exact.

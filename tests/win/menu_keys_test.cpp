@@ -1,8 +1,8 @@
 // The keys of the menu commands, pressed as a user presses them: a key message through the
 // message loop's steps, in the document, in the Find dialog and in the counter's editor.
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <dlgs.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -64,8 +64,8 @@ TEST_F(MenuKeysTest, EachKeyRunsItsMenuCommand) {
     bool control;
     int command;
   } keys[] = {
-      {'S', true, kCmdSave},      {'O', true, kCmdLoad},   {'P', true, kCmdPrint},
-      {'F', true, kCmdFind},      {VK_F3, false, kCmdFindNext}, {'H', true, kCmdReplace},
+      {'S', true, kCmdSave}, {'O', true, kCmdLoad},        {'P', true, kCmdPrint},
+      {'F', true, kCmdFind}, {VK_F3, false, kCmdFindNext}, {'H', true, kCmdReplace},
   };
   for (const auto& k : keys) {
     g_keyCommands.clear();

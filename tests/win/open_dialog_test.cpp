@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
 #include <windows.h>
 #include <commdlg.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -199,7 +199,8 @@ TEST_F(OpenDialogTest, PreviewTakesTheSelectedItemItselfNotTheNameBox) {
 }
 
 TEST_F(OpenDialogTest, PreviewShowsNothingOfAPathThatIsNotARegularFile) {
-  const UnixRun made = RunUnix("d=$(mktemp -d) && printf a > \"$d/a.txt\" && mkfifo \"$d/pipe.txt\" && printf %s \"$d\"");
+  const UnixRun made =
+      RunUnix("d=$(mktemp -d) && printf a > \"$d/a.txt\" && mkfifo \"$d/pipe.txt\" && printf %s \"$d\"");
   ASSERT_EQ(0, made.status) << made.output;
   const std::string unixFolder = made.output;
   const std::string windowsFolder = WindowsPath(unixFolder);

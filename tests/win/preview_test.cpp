@@ -1,7 +1,7 @@
 // The manuscript preview (command 330): one window at most, owned by the main window, a sheet at a
 // time as the count lays the document out, moved with the keys and the wheel, following edits.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -100,11 +100,17 @@ TEST_F(PreviewTest, ShowsSheetOneOfTheCountsSheetsAndMovesBetweenThem) {
     int value;
     int sheet;
   } moves[] = {
-      {"PageDown", WM_KEYDOWN, VK_NEXT, 2}, {"PageDown", WM_KEYDOWN, VK_NEXT, 3}, {"End", WM_KEYDOWN, VK_END, 4},
-      {"PageDown at the last", WM_KEYDOWN, VK_NEXT, 4}, {"PageUp", WM_KEYDOWN, VK_PRIOR, 3},
-      {"Home", WM_KEYDOWN, VK_HOME, 1}, {"PageUp at the first", WM_KEYDOWN, VK_PRIOR, 1},
-      {"wheel toward the user", WM_MOUSEWHEEL, -WHEEL_DELTA, 2}, {"half a notch", WM_MOUSEWHEEL, -WHEEL_DELTA / 2, 2},
-      {"the other half", WM_MOUSEWHEEL, -WHEEL_DELTA / 2, 3}, {"wheel away", WM_MOUSEWHEEL, 2 * WHEEL_DELTA, 1},
+      {"PageDown", WM_KEYDOWN, VK_NEXT, 2},
+      {"PageDown", WM_KEYDOWN, VK_NEXT, 3},
+      {"End", WM_KEYDOWN, VK_END, 4},
+      {"PageDown at the last", WM_KEYDOWN, VK_NEXT, 4},
+      {"PageUp", WM_KEYDOWN, VK_PRIOR, 3},
+      {"Home", WM_KEYDOWN, VK_HOME, 1},
+      {"PageUp at the first", WM_KEYDOWN, VK_PRIOR, 1},
+      {"wheel toward the user", WM_MOUSEWHEEL, -WHEEL_DELTA, 2},
+      {"half a notch", WM_MOUSEWHEEL, -WHEEL_DELTA / 2, 2},
+      {"the other half", WM_MOUSEWHEEL, -WHEEL_DELTA / 2, 3},
+      {"wheel away", WM_MOUSEWHEEL, 2 * WHEEL_DELTA, 1},
   };
   for (const auto& m : moves) {
     if (m.message == WM_KEYDOWN) Key(m.value);

@@ -1,7 +1,7 @@
 // Printing on a real queue: scripts/cups-env.sh starts a private cupsd whose PDF queue writes
 // each job to $WRENNA_PRINT_DIR/TITLE.pdf; the tests read the pages back with pdftotext.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,8 +131,8 @@ TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
     ASSERT_GT(k, 1);
     ASSERT_LT(k, kLines);
     const std::string one = Trimmed(PageText(1, k + 1)), two = Trimmed(PageText(k + 1, kLines + 1));
-    const std::vector<std::string> expected =
-        collate ? std::vector<std::string>{one, two, one, two, one, two} : std::vector<std::string>{one, one, one, two, two, two};
+    const std::vector<std::string> expected = collate ? std::vector<std::string>{one, two, one, two, one, two}
+                                                      : std::vector<std::string>{one, one, one, two, two, two};
     EXPECT_EQ(expected, pages);
 
     const std::vector<int> first = Lines(0, k), second = Lines(k, kLines);

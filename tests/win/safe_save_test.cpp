@@ -3,8 +3,8 @@
 // a folder that takes no new file still saves its files; left-overs of an interrupted save go
 // with the next save of the same file. The files are made and
 // looked at from a Unix shell (Wine runs Unix programs through CreateProcess).
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -61,7 +61,8 @@ TEST_F(SafeSaveTest, TargetStaysWhatItIs) {
   } cases[] = {
       {"symlink", "mkdir real && printf old > real/novel.txt && ln -s real/novel.txt link.txt", "link.txt",
        "test -L link.txt && [ $(readlink link.txt) = real/novel.txt ] && test -f real/novel.txt"},
-      {"symlink to a symlink", "printf old > f.txt && ln -s f.txt l1 && ln -s l1 l2", "l2", "test -L l2 && test -L l1 && test -f f.txt"},
+      {"symlink to a symlink", "printf old > f.txt && ln -s f.txt l1 && ln -s l1 l2", "l2",
+       "test -L l2 && test -L l1 && test -f f.txt"},
       {"hard link", "printf old > a.txt && ln a.txt b.txt", "b.txt",
        "[ $(stat -c %h a.txt) = 2 ] && [ $(stat -c %i a.txt) = $(stat -c %i b.txt) ]"},
       {"mode 0600", "printf old > p.txt && chmod 600 p.txt", "p.txt", "[ $(stat -c %a p.txt) = 600 ]"},
@@ -99,7 +100,8 @@ TEST_F(SafeSaveTest, DevicesPipesAndFoldersAreRefused) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(texts::kCannotOpenWrite, boxes[0].caption);
   }
-  const UnixRun check = InFolder("test -p pipe && test -d folder && test -L folderlink && { ! test -e null || test -c null; }");
+  const UnixRun check =
+      InFolder("test -p pipe && test -d folder && test -L folderlink && { ! test -e null || test -c null; }");
   EXPECT_EQ(0, check.status) << check.output;
   EXPECT_EQ(names, FolderNames(WindowsPath(unixFolder_)));
 }

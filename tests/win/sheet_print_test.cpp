@@ -1,7 +1,7 @@
 // Printing the manuscript sheets from the preview, on the private PDF queue: one sheet per page,
 // every character inside its cell, columns right to left.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,8 +60,8 @@ std::vector<std::vector<Word>> PdfWords(const std::string& name) {
       continue;
     }
     Word w;
-    std::sscanf(xml.c_str() + word, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin, &w.xMax,
-                &w.yMax);
+    std::sscanf(xml.c_str() + word, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &w.xMin, &w.yMin,
+                &w.xMax, &w.yMax);
     const size_t open = xml.find('>', word) + 1, close = xml.find("</word>", open);
     w.text = xml.substr(open, close - open);
     if (!pages.empty()) pages.back().push_back(w);
@@ -85,7 +85,7 @@ PrinterPage LandscapePage() {
   mode->dmOrientation = DMORIENT_LANDSCAPE;
   mode->dmFields |= DM_ORIENTATION;
   HDC dc = CreateDCA("WINSPOOL", reinterpret_cast<const char*>(mode->dmDeviceName), nullptr, mode);
-  page = {GetDeviceCaps(dc, HORZRES),        GetDeviceCaps(dc, VERTRES),    GetDeviceCaps(dc, PHYSICALOFFSETX),
+  page = {GetDeviceCaps(dc, HORZRES),         GetDeviceCaps(dc, VERTRES),    GetDeviceCaps(dc, PHYSICALOFFSETX),
           GetDeviceCaps(dc, PHYSICALOFFSETY), GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY)};
   DeleteDC(dc);
   GlobalUnlock(ask.hDevMode);
@@ -154,7 +154,8 @@ TEST_F(SheetPrintTest, ThreeSheetsAndTwelveLinesPrintFourPagesEachCharacterInIts
       });
       ASSERT_NE(words.end(), found) << "character " << i << " at line " << c.line << ", cell " << c.cell
                                     << ", expected at " << cx << "," << cy << " pt; the first word is at "
-                                    << (words[0].xMin + words[0].xMax) / 2 << "," << (words[0].yMin + words[0].yMax) / 2;
+                                    << (words[0].xMin + words[0].xMax) / 2 << ","
+                                    << (words[0].yMin + words[0].yMax) / 2;
       if (c.line != lastLine) {
         const double x = (found->xMin + found->xMax) / 2;
         EXPECT_LT(x, lastColumn) << "line " << c.line << " left of the one before";

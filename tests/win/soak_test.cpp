@@ -1,8 +1,8 @@
 // A long run of random edit messages on the text component, each checked against the core
 // text buffer driven the same way: the text, the selection, the line count, undo, the limit,
 // and EN_MAXTEXT exactly when an insertion was cut.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -75,7 +75,9 @@ class Soak {
   int cuts = 0;  // insertions the limit cut
 
  private:
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageA(edit_, message, wParam, lParam); }
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageA(edit_, message, wParam, lParam);
+  }
   std::string Text() { return WindowText(edit_); }
 
   // The model's twin of an insertion; an insertion that was cut must raise EN_MAXTEXT.
@@ -216,9 +218,9 @@ class Soak {
   HWND parent_;
   wrenna::text::TextBuffer model_;
   std::mt19937 rng_{20261220};
-  std::string clipboard_;        // what the component last put on the clipboard
+  std::string clipboard_;         // what the component last put on the clipboard
   bool maxTextExpected_ = false;  // the step's insertion was cut
-  size_t lengthBefore_ = 0;      // the text's length before the step
+  size_t lengthBefore_ = 0;       // the text's length before the step
 };
 
 TEST(TextViewSoak, RandomMessagesMatchTheBufferModel) {

@@ -3,8 +3,8 @@
 // anything is committed, the commit as one undo step within the limit, cancelling, focus loss,
 // a composition over a selection, the input method's windows at the caret, and a composition
 // in a wrapped paragraph flowing through its rows.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <imm.h>
 
@@ -83,7 +83,7 @@ class FakeInputMethod : public CompositionSource {
   std::vector<uint32_t> clauses;
   long cursor = 0;
   int finished = 0, cancelled = 0;
-  bool answersComplete = true;  // false: asked to complete, it does nothing (Wine's XIM bridge)
+  bool answersComplete = true;                  // false: asked to complete, it does nothing (Wine's XIM bridge)
   std::vector<std::pair<POINT, POINT>> placed;  // (composition window, caret) per placement
 
  private:
@@ -114,7 +114,9 @@ class TextImeTest : public ::testing::Test {
     SetCompositionSource(nullptr);
   }
 
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageA(edit_, message, wParam, lParam); }
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    return SendMessageA(edit_, message, wParam, lParam);
+  }
   void Set(const std::string& bytes) { Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str())); }
   std::string Text() { return WindowText(edit_); }
   POINT PointOf(int offset) {
@@ -396,7 +398,8 @@ TEST_F(TextImeTest, CompositionInAWrappedParagraphFlowsOverItsRows) {
   EXPECT_EQ(text, Text());
   EXPECT_TRUE(g_notifications.empty());
   // The text before the composition stays; the text after it is where it would be if typed.
-  for (size_t offset = 0; offset < at; offset += 2) EXPECT_EQ(before[offset / 2].y, PointOf(static_cast<int>(offset)).y);
+  for (size_t offset = 0; offset < at; offset += 2)
+    EXPECT_EQ(before[offset / 2].y, PointOf(static_cast<int>(offset)).y);
   std::vector<POINT> composing;
   for (size_t offset = at; offset < text.size(); offset += 2) composing.push_back(PointOf(static_cast<int>(offset)));
   EXPECT_GT(composing.back().y, before.back().y);  // more rows while composing
@@ -419,7 +422,7 @@ TEST_F(TextImeTest, CompositionInAWrappedParagraphFlowsOverItsRows) {
   ime.Compose(edit_, reading, std::string(reading.size(), ATTR_INPUT), {0, static_cast<uint32_t>(reading.size())},
               static_cast<long>(reading.size()));
   ASSERT_FALSE(ime.placed.empty());
-  EXPECT_EQ(caretAtEnd.y, ime.placed.back().second.y);  // the candidate list goes under the caret's row
+  EXPECT_EQ(caretAtEnd.y, ime.placed.back().second.y);     // the candidate list goes under the caret's row
   EXPECT_EQ(before[at / 2].y, ime.placed.back().first.y);  // the composition starts where the caret was
   // On screen nothing reaches into the room kept for hanging characters but the closing
   // characters of the rows that end with one.
@@ -433,7 +436,8 @@ TEST_F(TextImeTest, CompositionInAWrappedParagraphFlowsOverItsRows) {
     }
   }
   for (size_t offset = 0; offset < at; offset += 2) {
-    if (before[offset / 2].x + TextWidth(text.substr(offset, 2)) > right - hangRoom) hangingRows.push_back(before[offset / 2].y);
+    if (before[offset / 2].x + TextWidth(text.substr(offset, 2)) > right - hangRoom)
+      hangingRows.push_back(before[offset / 2].y);
   }
   const std::vector<uint32_t> pixels = Snapshot(&width, &height);
   const uint32_t background = Rgb(GetSysColor(COLOR_WINDOW));
@@ -441,7 +445,8 @@ TEST_F(TextImeTest, CompositionInAWrappedParagraphFlowsOverItsRows) {
     if (std::find(hangingRows.begin(), hangingRows.end(), row) != hangingRows.end()) continue;
     int ink = 0;
     for (int py = row; py < row + lineHeight; ++py)
-      for (int px = right - hangRoom + 1; px < width; ++px) ink += pixels[static_cast<size_t>(py * width + px)] != background;
+      for (int px = right - hangRoom + 1; px < width; ++px)
+        ink += pixels[static_cast<size_t>(py * width + px)] != background;
     EXPECT_EQ(0, ink) << "row at " << row;
   }
 

@@ -1,7 +1,7 @@
 // The text component in its own parent window: the edit messages byte for byte, the limit,
 // notifications, undo, typing (also two-byte characters), deleting, selection and clipboard.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -208,9 +208,18 @@ TEST_F(TextViewTest, TellsTheParentOfEveryChange) {
   };
   const Case cases[] = {
       {"set text (multiline: no notice)", [](TextViewTest& t) { t.Set("xyz"); }, 0},
-      {"typing", [](TextViewTest& t) { t.Chars({'a', 'b'}); }, 2},
+      {"typing",
+       [](TextViewTest& t) {
+         t.Chars({'a', 'b'});
+       },
+       2},
       {"replace", [](TextViewTest& t) { t.Send(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("q")); }, 1},
-      {"backspace at start", [](TextViewTest& t) { t.Select(0, 0); t.Chars({'\b'}); }, 0},
+      {"backspace at start",
+       [](TextViewTest& t) {
+         t.Select(0, 0);
+         t.Chars({'\b'});
+       },
+       0},
       {"undo", [](TextViewTest& t) { t.Send(WM_UNDO); }, 1},
       {"clear nothing", [](TextViewTest& t) { t.Send(WM_CLEAR); }, 0},
   };
@@ -226,16 +235,16 @@ TEST_F(TextViewTest, UndoesAndRedoesThroughMessagesAndKeys) {
   Set("x");
   EXPECT_FALSE(Send(EM_CANUNDO));
   Select(1, 1);
-  Type("abc");                                // a run of typing is one step
-  Key(VK_LEFT);                               // moving ends the run
+  Type("abc");   // a run of typing is one step
+  Key(VK_LEFT);  // moving ends the run
   Type("d");
   EXPECT_EQ("xabdc", Text());
   EXPECT_TRUE(Send(WM_UNDO));
   EXPECT_EQ("xabc", Text());
-  Chars({0x1A});                              // Ctrl+Z
+  Chars({0x1A});  // Ctrl+Z
   EXPECT_EQ("x", Text());
   EXPECT_FALSE(Send(EM_UNDO));
-  Chars({0x19});                              // Ctrl+Y
+  Chars({0x19});  // Ctrl+Y
   EXPECT_EQ("xabc", Text());
   Chars({0x19});
   EXPECT_EQ("xabdc", Text());
@@ -264,9 +273,12 @@ TEST_F(TextViewTest, UndoesAndRedoesThroughMessagesAndKeys) {
   Chars({'\b', '\b'});
   Chars({0x7F});  // Ctrl+Backspace: what is left of "four"
   EXPECT_EQ("one\r\ntwo three" + Sjis("。"), Text());
-  const std::string afterEachUndo[] = {
-      "one\r\ntwo three" + Sjis("。") + "fo", "one\r\ntwo three" + Sjis("。") + "four", "one\r\ntwo three" + Sjis("。"),
-      "one\r\ntwo ", "one\r\n", ""};
+  const std::string afterEachUndo[] = {"one\r\ntwo three" + Sjis("。") + "fo",
+                                       "one\r\ntwo three" + Sjis("。") + "four",
+                                       "one\r\ntwo three" + Sjis("。"),
+                                       "one\r\ntwo ",
+                                       "one\r\n",
+                                       ""};
   for (const std::string& text : afterEachUndo) {
     Chars({0x1A});
     EXPECT_EQ(text, Text());
@@ -281,7 +293,8 @@ TEST_F(TextViewTest, TypesTwoByteCharactersWhole) {
   };
   const Case cases[] = {
       {"two WM_CHAR", [&](TextViewTest& t) { t.Type(a + ka); }},
-      {"WM_IME_CHAR", [&](TextViewTest& t) {
+      {"WM_IME_CHAR",
+       [&](TextViewTest& t) {
          for (const std::string& c : {a, ka})
            t.Send(WM_IME_CHAR, static_cast<unsigned char>(c[0]) << 8 | static_cast<unsigned char>(c[1]));
        }},
@@ -315,7 +328,7 @@ TEST_F(TextViewTest, BackspaceAndDeleteRemoveWholeCharacters) {
       {"x" + a + "y", 1, VK_DELETE, "xy", 1},
       {"x\r\ny", 3, '\b', "xy", 1},
       {"x\r\ny", 1, VK_DELETE, "xy", 1},
-      {"x\x81", 2, '\b', "x", 1},          // a lone lead byte is one character
+      {"x\x81", 2, '\b', "x", 1},  // a lone lead byte is one character
       {"\x81\r\n", 0, VK_DELETE, "\r\n", 0},
   };
   for (const Case& c : cases) {
@@ -357,14 +370,12 @@ TEST_F(TextViewTest, MovesTheCaretByKeys) {
     DWORD start, end;
   };
   const Case cases[] = {
-      {5, VK_LEFT, false, false, 3, 3},    {3, VK_RIGHT, false, false, 5, 5},
-      {3, VK_RIGHT, false, true, 3, 5},    {0, VK_RIGHT, true, false, 3, 3},
-      {3, VK_RIGHT, true, false, 8, 8},    {8, VK_LEFT, true, false, 3, 3},
-      {12, VK_LEFT, true, false, 10, 10},  {5, VK_HOME, false, false, 0, 0},
-      {5, VK_END, false, true, 5, 10},     {5, VK_END, true, false, 18, 18},
-      {14, VK_HOME, true, true, 0, 14},    {1, VK_DOWN, false, false, 13, 13},
-      {14, VK_DOWN, false, false, 18, 18}, {13, VK_UP, false, false, 1, 1},
-      {12, VK_NEXT, false, false, 16, 16}, {16, VK_PRIOR, false, false, 0, 0},
+      {5, VK_LEFT, false, false, 3, 3},    {3, VK_RIGHT, false, false, 5, 5}, {3, VK_RIGHT, false, true, 3, 5},
+      {0, VK_RIGHT, true, false, 3, 3},    {3, VK_RIGHT, true, false, 8, 8},  {8, VK_LEFT, true, false, 3, 3},
+      {12, VK_LEFT, true, false, 10, 10},  {5, VK_HOME, false, false, 0, 0},  {5, VK_END, false, true, 5, 10},
+      {5, VK_END, true, false, 18, 18},    {14, VK_HOME, true, true, 0, 14},  {1, VK_DOWN, false, false, 13, 13},
+      {14, VK_DOWN, false, false, 18, 18}, {13, VK_UP, false, false, 1, 1},   {12, VK_NEXT, false, false, 16, 16},
+      {16, VK_PRIOR, false, false, 0, 0},
   };
   Set(text);
   for (const Case& c : cases) {
@@ -440,14 +451,17 @@ TEST_F(TextViewTest, CutThatCannotReachTheClipboardDeletesNothing) {
   struct Events {
     HANDLE opened, release;
   } events{opened, release};
-  HANDLE holder = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-    auto* e = static_cast<Events*>(p);
-    const BOOL open = OpenClipboard(nullptr);
-    SetEvent(e->opened);
-    WaitForSingleObject(e->release, 10000);
-    if (open) CloseClipboard();
-    return 0;
-  }, &events, 0, nullptr);
+  HANDLE holder = CreateThread(
+      nullptr, 0,
+      [](LPVOID p) -> DWORD {
+        auto* e = static_cast<Events*>(p);
+        const BOOL open = OpenClipboard(nullptr);
+        SetEvent(e->opened);
+        WaitForSingleObject(e->release, 10000);
+        if (open) CloseClipboard();
+        return 0;
+      },
+      &events, 0, nullptr);
   ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(opened, 10000));
 
   Set("keep this");
@@ -488,9 +502,9 @@ TEST_F(TextViewTest, EditingKeysOfThePlatformControl) {
       {"alpha beta", 10, "alpha "},
       {"alpha beta  ", 12, "alpha "},  // the word and the spaces after it
       {"alpha beta", 8, "alpha ta"},
-      {"ab\r\ncd", 4, "abcd"},        // at a line start: the line end before it
+      {"ab\r\ncd", 4, "abcd"},  // at a line start: the line end before it
       {japanese, static_cast<int>(japanese.size()), Sjis("静かだった。")},
-      {Sjis("静かだった"), 10, ""},      // kanji with the hiragana after them are one word
+      {Sjis("静かだった"), 10, ""},  // kanji with the hiragana after them are one word
   };
   for (const auto& w : words) {
     Set(w.text);
@@ -530,8 +544,8 @@ TEST_F(TextViewTest, DoubleClickSelectsJapaneseWords) {
     size_t at;
     size_t start, end;
   } cases[] = {
-      {shizuka, shizuka, katakana},          // on 静
-      {shizuka + 6, shizuka, katakana},      // on だ
+      {shizuka, shizuka, katakana},      // on 静
+      {shizuka + 6, shizuka, katakana},  // on だ
       {katakana + 2, katakana, katakana + 8},
       {katakana + 10, katakana + 9, katakana + 14},
   };
@@ -576,8 +590,9 @@ void RightClick(HWND edit, long long offset, char key, MenuSeen* seen) {
 // The right-click menu: the platform's items with their keys, greyed when they cannot act, the
 // caret first moved to a click outside the selection, each item doing its work.
 TEST_F(TextViewTest, RightClickMenuOffersWhatCanBeDone) {
-  const std::vector<std::string> names = {Sjis("元に戻す(&U)"), "-", Sjis("切り取り(&T)"), Sjis("コピー(&C)"),
-                                          Sjis("貼り付け(&P)"), Sjis("削除(&D)"), "-", Sjis("すべて選択(&A)")};
+  const std::vector<std::string> names = {
+      Sjis("元に戻す(&U)"), "-", Sjis("切り取り(&T)"),  Sjis("コピー(&C)"), Sjis("貼り付け(&P)"),
+      Sjis("削除(&D)"),     "-", Sjis("すべて選択(&A)")};
   const auto expect = [&](std::initializer_list<bool> enabled) {
     std::vector<std::string> items;
     auto on = enabled.begin();
@@ -728,8 +743,8 @@ TEST_F(TextViewTest, ReadOnlyRefusesTheUserButNotTheProgram) {
 }
 
 TEST_F(TextViewTest, FontIsTheOneGiven) {
-  HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, FALSE, TRUE, TRUE, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH,
-                           "MS Gothic");
+  HFONT font =
+      CreateFontA(-20, 0, 0, 0, FW_NORMAL, FALSE, TRUE, TRUE, SHIFTJIS_CHARSET, 0, 0, 0, FIXED_PITCH, "MS Gothic");
   Send(WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   EXPECT_EQ(reinterpret_cast<LRESULT>(font), Send(WM_GETFONT));
   Set("a\r\nb");

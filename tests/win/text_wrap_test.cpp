@@ -1,7 +1,7 @@
 // The text component's soft wrap in a window: rows at the window's width with kinsoku hanging,
 // caret keys on wrapped rows, a resize, logical lines kept, and the horizontal scroll range.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>

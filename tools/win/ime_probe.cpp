@@ -24,16 +24,18 @@ HWND OwnedWindowOfClass(const char* className) {
     const char* name;
     HWND found;
   } search{className, nullptr};
-  EnumWindows([](HWND window, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<Search*>(p);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpiA(name, s->name) == 0 && GetWindow(window, GW_OWNER) == MainWindow() && IsWindowVisible(window)) {
-      s->found = window;
-      return FALSE;
-    }
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&search));
+  EnumWindows(
+      [](HWND window, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpiA(name, s->name) == 0 && GetWindow(window, GW_OWNER) == MainWindow() && IsWindowVisible(window)) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

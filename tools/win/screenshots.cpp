@@ -83,9 +83,8 @@ int main(int argc, char** argv) {
   modal.Then([&](HWND dialog) {
     WhenListed(dialog, "manuscript.txt", [dialog] {
       SelectListedFile(dialog, "manuscript.txt");
-      AfterDelay(500, [dialog] {
-        ShowInsideModalLoop("open", [dialog] { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
-      });
+      AfterDelay(
+          500, [dialog] { ShowInsideModalLoop("open", [dialog] { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }); });
     });
   });
   SendMenuCommand(kCmdLoad);

@@ -10,7 +10,7 @@
 namespace wrenna {
 
 inline constexpr std::size_t kLoadBlockLimit = kDocumentLimit;  // a load's block: at most 59999 bytes and a NUL
-inline constexpr std::size_t kPreviewBytes = 300;      // bytes of a file the Open dialog shows
+inline constexpr std::size_t kPreviewBytes = 300;               // bytes of a file the Open dialog shows
 
 // The Open dialog's start path from the path it left last time: cut right after the last
 // backslash byte (searched byte by byte, so a trail byte 0x5C counts) and followed by "*.*";

@@ -33,7 +33,8 @@ bool ParseCopyName(std::string_view name, CopyName& parsed) {
   if (name[at] == '-') {
     ++at;
     const std::size_t digits = at;
-    while (at < name.size() && IsDigit(name[at]) && at - digits < 6) parsed.attempt = parsed.attempt * 10 + (name[at++] - '0');
+    while (at < name.size() && IsDigit(name[at]) && at - digits < 6)
+      parsed.attempt = parsed.attempt * 10 + (name[at++] - '0');
     if (at == digits) return false;
   }
   parsed.tail = name.substr(at);

@@ -20,10 +20,10 @@ struct Stamp {
 };
 
 inline constexpr char kRecoveryCopySuffix[] = ".txt";
-inline constexpr std::size_t kRecoveryCopiesKept = 20;             // the newest copies stay
-inline constexpr std::size_t kBackupsKeptPerName = 10;             // versions of one file name
-inline constexpr std::uint64_t kBackupBytesKept = 50ull << 20;     // all backups together
-inline constexpr unsigned long long kAutosaveDelayMs = 30000;      // change to recovery copy, at most
+inline constexpr std::size_t kRecoveryCopiesKept = 20;          // the newest copies stay
+inline constexpr std::size_t kBackupsKeptPerName = 10;          // versions of one file name
+inline constexpr std::uint64_t kBackupBytesKept = 50ull << 20;  // all backups together
+inline constexpr unsigned long long kAutosaveDelayMs = 30000;   // change to recovery copy, at most
 
 // The name of a copy made at stamp: the stamp, "-attempt" when attempt >= 2 (another name
 // for the same moment), then tail (kRecoveryCopySuffix, or " " and the file's name).

@@ -8,9 +8,7 @@ namespace wrenna {
 
 namespace {
 
-const char* NameOrUntitled(const char* name) {
-  return (name == nullptr || name[0] == '\0') ? texts::kUntitled : name;
-}
+const char* NameOrUntitled(const char* name) { return (name == nullptr || name[0] == '\0') ? texts::kUntitled : name; }
 
 }  // namespace
 
@@ -25,8 +23,6 @@ std::string FormatSaveAsTitle(const char* fileTitle) {
   return std::string(texts::kProgramName) + " - " + NameOrUntitled(fileTitle);
 }
 
-std::string FormatPathTitle(const char* path) {
-  return std::string(texts::kPathTitlePrefix) + path;
-}
+std::string FormatPathTitle(const char* path) { return std::string(texts::kPathTitlePrefix) + path; }
 
 }  // namespace wrenna

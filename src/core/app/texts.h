@@ -31,7 +31,7 @@ inline constexpr char kTextNotFound[] = "Text not found!";
 inline constexpr char kNoFileToOverwrite[] =
     "\x8F\xE3\x8F\x91\x82\xAB\xCC\xA7\xB2\xD9\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81"
     "I";  // 上書きﾌｧｲﾙがありません！
-inline constexpr char kSaveDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // 終了しました
+inline constexpr char kSaveDone[] = "\x8FI\x97\xB9\x82\xB5\x82\xDC\x82\xB5\x82\xBD";    // 終了しました
 inline constexpr char kSavedAs[] = "\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB5\x82\xBD";  // 保存しました
 inline constexpr char kCannotOpenRead[] = "Cannot Open File(R1)";
 inline constexpr char kCannotOpenWrite[] = "Cannot Open File(W)";

@@ -40,8 +40,8 @@ struct BlockKernels {
   // Writes the first `length` lanes of y at s.o without the lanes in `drops` and with `value`
   // before each lane in `inserts`. input: the block's bytes when y is them unchanged, else null.
   // Stores up to 3 kLanes bytes. Inlined: a call for each block costs a fifth of the kanji passes.
-  __attribute__((always_inline)) static void Emit(Scan& s, Reg y, const uint8_t* input, int length,
-                                                  uint32_t drops, uint32_t inserts, uint8_t value) {
+  __attribute__((always_inline)) static void Emit(Scan& s, Reg y, const uint8_t* input, int length, uint32_t drops,
+                                                  uint32_t inserts, uint8_t value) {
     if ((drops | inserts) == 0) {
       V::Store(s.o, y);
       s.o += length;

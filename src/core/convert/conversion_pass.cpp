@@ -164,18 +164,10 @@ FeedResult ConversionPass::Feed(const uint8_t* input, size_t length, uint8_t* ou
   const PassKernels& kernels = ActiveKernels();
   Scan s{input, input + length, out, crFlag_};
   switch (kind_) {
-    case PassKind::kLineBreaksToCrLf:
-      FeedLineBreaks<true>(s, ended_, kernels.toCrLf);
-      break;
-    case PassKind::kLineBreaksToLf:
-      FeedLineBreaks<false>(s, ended_, kernels.toLf);
-      break;
-    case PassKind::kEucToSjis:
-      FeedEucToSjis(s, pending_, ended_, kernels.eucToSjis);
-      break;
-    case PassKind::kSjisToEuc:
-      FeedSjisToEuc(s, pending_, ended_, kernels.sjisToEuc);
-      break;
+    case PassKind::kLineBreaksToCrLf: FeedLineBreaks<true>(s, ended_, kernels.toCrLf); break;
+    case PassKind::kLineBreaksToLf: FeedLineBreaks<false>(s, ended_, kernels.toLf); break;
+    case PassKind::kEucToSjis: FeedEucToSjis(s, pending_, ended_, kernels.eucToSjis); break;
+    case PassKind::kSjisToEuc: FeedSjisToEuc(s, pending_, ended_, kernels.sjisToEuc); break;
   }
   crFlag_ = s.cr;
   return {static_cast<size_t>(s.p - input), static_cast<size_t>(s.o - out)};

@@ -18,12 +18,9 @@ bool ProcessorHasAvx2() {
 
 const PassKernels* Available(KernelChoice choice) {
   switch (choice) {
-    case KernelChoice::kScalar:
-      return &kScalar;
-    case KernelChoice::kSse2:
-      return Sse2Kernels();
-    case KernelChoice::kAvx2:
-      return ProcessorHasAvx2() ? Avx2Kernels() : nullptr;
+    case KernelChoice::kScalar: return &kScalar;
+    case KernelChoice::kSse2: return Sse2Kernels();
+    case KernelChoice::kAvx2: return ProcessorHasAvx2() ? Avx2Kernels() : nullptr;
   }
   return nullptr;
 }

@@ -18,8 +18,8 @@ struct Lanes32 {
   static void Store(uint8_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static Reg Splat(uint8_t c) { return _mm256_set1_epi8(static_cast<char>(c)); }
   static Reg Index() {
-    return _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
-                            24, 25, 26, 27, 28, 29, 30, 31);
+    return _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+                            25, 26, 27, 28, 29, 30, 31);
   }
   static uint32_t Bits(Reg lanes) { return static_cast<uint32_t>(_mm256_movemask_epi8(lanes)); }
   static Reg EqLanes(Reg x, uint8_t c) { return _mm256_cmpeq_epi8(x, Splat(c)); }
@@ -44,8 +44,8 @@ struct Lanes32 {
   static uint8_t Last(Reg y) { return static_cast<uint8_t>(_mm256_extract_epi8(y, 31)); }
   // The 32-bit lane mask as all ones in its lanes.
   static Reg LaneMask(uint32_t bits) {
-    const Reg byteOfLane = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
-                                            3, 3, 3, 3, 3, 3, 3, 3);
+    const Reg byteOfLane = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 3,
+                                            3, 3, 3, 3, 3, 3, 3);
     const Reg spread = _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), byteOfLane);
     const Reg laneBit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
     return _mm256_cmpeq_epi8(_mm256_and_si256(spread, laneBit), laneBit);

@@ -110,8 +110,8 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kSelectInByte = MakeSelectInBy
 // The position of the n-th set bit of x (n >= 1, at most the bits set), prefix being
 // BytePrefixCounts(x).
 inline int NthSetBit(uint64_t x, uint64_t prefix, int n) {
-  const uint64_t reached = ((prefix | 0x8080808080808080ull) - 0x0101010101010101ull * static_cast<uint64_t>(n)) &
-                           0x8080808080808080ull;
+  const uint64_t reached =
+      ((prefix | 0x8080808080808080ull) - 0x0101010101010101ull * static_cast<uint64_t>(n)) & 0x8080808080808080ull;
   const int byteIndex = LowestBit(reached) >> 3;
   const int before = byteIndex == 0 ? 0 : static_cast<int>((prefix >> (8 * byteIndex - 8)) & 0xFF);
   return 8 * byteIndex + kSelectInByte[(x >> (8 * byteIndex)) & 0xFF][n - before - 1];
@@ -252,7 +252,7 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
   const int32_t cells = cells_;
   int32_t column = column_;
   int64_t fullRows = fullRows_;
-  int pos = 0;  // bytes before pos are done
+  int pos = 0;                      // bytes before pos are done
   uint64_t breaksLeft = lineBytes;  // the breaks at or after pos
   int lineEnd = breaksLeft != 0 ? LowestBit(breaksLeft) : kBlock;
   for (;;) {
@@ -289,8 +289,8 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
     column += count;
     if (lineEnd == kBlock) break;
     // The examined byte before a break is a CR exactly when it is the byte right before it.
-    const bool afterCr = lineEnd == 0 ? pendingCr_ != 0
-                                      : ((lineBytes >> (lineEnd - 1)) & 1) != 0 && p[lineEnd - 1] == '\r';
+    const bool afterCr =
+        lineEnd == 0 ? pendingCr_ != 0 : ((lineBytes >> (lineEnd - 1)) & 1) != 0 && p[lineEnd - 1] == '\r';
     breaksLeft &= breaksLeft - 1;
     pos = lineEnd + 1;
     if (p[lineEnd] == '\n' && afterCr) {
@@ -352,15 +352,14 @@ ManuscriptCount ManuscriptCounter::Finish() {
   return count;
 }
 
-ManuscriptCount CountManuscript(const char* text, size_t length, int32_t cellsPerLine,
-                                const char* kinsokuSet) {
+ManuscriptCount CountManuscript(const char* text, size_t length, int32_t cellsPerLine, const char* kinsokuSet) {
   ManuscriptCounter counter(cellsPerLine, kinsokuSet);
   counter.Feed(text, length);
   return counter.Finish();
 }
 
-std::string ComposeManuscriptReport(int32_t cellsPerLine, int32_t linesPerSheet,
-                                    const char* kinsokuSet, const ManuscriptCount& count) {
+std::string ComposeManuscriptReport(int32_t cellsPerLine, int32_t linesPerSheet, const char* kinsokuSet,
+                                    const ManuscriptCount& count) {
   const int64_t cells = EffectiveGridSize(cellsPerLine);
   const int64_t lines = EffectiveGridSize(linesPerSheet);
   using std::to_string;
@@ -375,8 +374,8 @@ std::string ComposeManuscriptReport(int32_t cellsPerLine, int32_t linesPerSheet,
   report += kinsokuSet;
   report += texts::kReportKana;
   report += count.katakana ? texts::kReportKanaPresent : texts::kReportKanaAbsent;
-  report += texts::kReportBreaks + to_string(count.winBreaks) + texts::kReportMac +
-            to_string(count.macBreaks) + texts::kReportUnix + to_string(count.unixBreaks) + texts::kLineEnd;
+  report += texts::kReportBreaks + to_string(count.winBreaks) + texts::kReportMac + to_string(count.macBreaks) +
+            texts::kReportUnix + to_string(count.unixBreaks) + texts::kLineEnd;
   return report;
 }
 

@@ -72,31 +72,30 @@ class ManuscriptCounter {
   }
   void Terminate();
 
-  int32_t cells_;          // cells per line, >= 1
-  int32_t column_ = 0;     // line cells mod cells per line
-  int64_t fullRows_ = 0;   // line cells div cells per line; line cells = fullRows_ * cells_ + column_
-  int64_t lines_ = 0;      // manuscript lines of the finished source lines
-  int64_t characters_ = 0; // characters of the finished source lines and every hanging one
-  int64_t crLfCount_ = 0;  // LF bytes right after a CR
-  int64_t crCount_ = 0;    // CR bytes
-  uint32_t pendingCr_ = 0; // 1 while the byte examined last was a CR
-  uint32_t skipNext_ = 0;  // 1 when the next byte is the second byte of a character
-  uint32_t classSeen_ = 0; // the byte classes of every counted byte, or-ed (half-width katakana)
+  int32_t cells_;           // cells per line, >= 1
+  int32_t column_ = 0;      // line cells mod cells per line
+  int64_t fullRows_ = 0;    // line cells div cells per line; line cells = fullRows_ * cells_ + column_
+  int64_t lines_ = 0;       // manuscript lines of the finished source lines
+  int64_t characters_ = 0;  // characters of the finished source lines and every hanging one
+  int64_t crLfCount_ = 0;   // LF bytes right after a CR
+  int64_t crCount_ = 0;     // CR bytes
+  uint32_t pendingCr_ = 0;  // 1 while the byte examined last was a CR
+  uint32_t skipNext_ = 0;   // 1 when the next byte is the second byte of a character
+  uint32_t classSeen_ = 0;  // the byte classes of every counted byte, or-ed (half-width katakana)
   bool bareLf_ = false;
-  bool held_ = false;      // heldByte_ waits for its follower before the kinsoku test
+  bool held_ = false;  // heldByte_ waits for its follower before the kinsoku test
   uint8_t heldByte_ = 0;
   bool terminated_ = false;
-  uint64_t singles_[256 / 64] = {};        // bytes that occur in the kinsoku set
-  uint64_t pairs_[256 * 256 / 64] = {};    // byte pairs that occur in it, first byte * 256 + second
+  uint64_t singles_[256 / 64] = {};      // bytes that occur in the kinsoku set
+  uint64_t pairs_[256 * 256 / 64] = {};  // byte pairs that occur in it, first byte * 256 + second
 };
 
 // `CountManuscript`: the count of the text (its first length bytes, up to a NUL).
-ManuscriptCount CountManuscript(const char* text, size_t length, int32_t cellsPerLine,
-                                const char* kinsokuSet);
+ManuscriptCount CountManuscript(const char* text, size_t length, int32_t cellsPerLine, const char* kinsokuSet);
 
 // `ComposeManuscriptReport`: the report text (code page 932, CR LF) for the settings and a count.
 // Grid sizes below 1 are shown and used as 20.
-std::string ComposeManuscriptReport(int32_t cellsPerLine, int32_t linesPerSheet,
-                                    const char* kinsokuSet, const ManuscriptCount& count);
+std::string ComposeManuscriptReport(int32_t cellsPerLine, int32_t linesPerSheet, const char* kinsokuSet,
+                                    const ManuscriptCount& count);
 
 }  // namespace wrenna::counter

@@ -19,9 +19,7 @@ class LineBuilder {
 
   void Take(CountStep step, const uint8_t* text, size_t at) {
     switch (step) {
-      case CountStep::kSkipped:
-        line_.back().length = at + 1 - line_.back().offset;
-        return;
+      case CountStep::kSkipped: line_.back().length = at + 1 - line_.back().offset; return;
       case CountStep::kCell:
         if (owed_ > 0) {
           // It takes back the cell a hanging character gave: it hangs with that one.
@@ -41,8 +39,7 @@ class LineBuilder {
         }
         return;
       case CountStep::kLineEnd:
-      case CountStep::kCrLfHalf:
-        return;
+      case CountStep::kCrLfHalf: return;
     }
   }
 
@@ -51,7 +48,7 @@ class LineBuilder {
     SettleOwedCells();
     int64_t occupied = 0;  // cells taken in the line so far
     int64_t row = rows > 0 ? first : (first > 0 ? first - 1 : 0);
-    int64_t hanging = 0;   // characters hanging below `row` so far
+    int64_t hanging = 0;  // characters hanging below `row` so far
     if (rows == 0 && row == tailLine_) hanging = tailHanging_;
     for (PlacedCharacter& c : line_) {
       if (c.cell == kHangingPending) {
@@ -100,10 +97,10 @@ class LineBuilder {
 
   int32_t cells_;
   LayoutSink& sink_;
-  std::vector<PlacedCharacter> line_;    // the source line so far
-  int64_t owed_ = 0;                     // cells given back by hanging characters, not yet taken
-  int64_t tailLine_ = -1;                // the last line placed so far ...
-  int64_t tailHanging_ = 0;              // ... and the characters hanging below it
+  std::vector<PlacedCharacter> line_;  // the source line so far
+  int64_t owed_ = 0;                   // cells given back by hanging characters, not yet taken
+  int64_t tailLine_ = -1;              // the last line placed so far ...
+  int64_t tailHanging_ = 0;            // ... and the characters hanging below it
 };
 
 // Collects the whole layout.
@@ -166,7 +163,8 @@ std::pair<size_t, size_t> ManuscriptLayout::CharactersOfSheet(int64_t sheet) con
   const int64_t first = sheet * linesPerSheet;
   const int64_t end = first + linesPerSheet;
   auto before = [](const PlacedCharacter& c, int64_t line) { return c.line < line; };
-  const size_t from = static_cast<size_t>(std::lower_bound(placed.begin(), placed.end(), first, before) - placed.begin());
+  const size_t from =
+      static_cast<size_t>(std::lower_bound(placed.begin(), placed.end(), first, before) - placed.begin());
   const size_t to = static_cast<size_t>(std::lower_bound(placed.begin(), placed.end(), end, before) - placed.begin());
   return {from, to};
 }

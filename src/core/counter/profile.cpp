@@ -111,7 +111,8 @@ std::string ReplaceProfileSection(std::string_view file, const char* section, co
   size_t pos = 0;
   EachLine(file, [&](std::string_view text, bool isHeader, std::string_view header) {
     // The line with its own line end, as it stands in the file.
-    const size_t length = std::min(file.size() - pos, text.size() + (file.substr(pos + text.size(), 2) == "\r\n" ? 2 : 1));
+    const size_t length =
+        std::min(file.size() - pos, text.size() + (file.substr(pos + text.size(), 2) == "\r\n" ? 2 : 1));
     const std::string_view whole = file.substr(pos, length);
     pos += length;
     if (isHeader) skipping = false;

@@ -38,8 +38,7 @@ const char* CounterValueOrDefault(const char* key, const char* value) {
   return std::strcmp(key, texts::kKinsokuKey) == 0 ? texts::kKinsokuDefault : texts::kGridDefault;
 }
 
-CounterSettings CounterSettingsFromValues(const char* cellsValue, const char* linesValue,
-                                          const char* kinsokuValue) {
+CounterSettings CounterSettingsFromValues(const char* cellsValue, const char* linesValue, const char* kinsokuValue) {
   CounterSettings settings;
   settings.cellsPerLine = ParseCounterNumber(CounterValueOrDefault(texts::kCellsKey, cellsValue));
   settings.linesPerSheet = ParseCounterNumber(CounterValueOrDefault(texts::kLinesKey, linesValue));
@@ -50,8 +49,8 @@ CounterSettings CounterSettingsFromValues(const char* cellsValue, const char* li
   return settings;
 }
 
-size_t ComposeNormalizedSection(const char* cellsValue, const char* linesValue,
-                                const char* kinsokuValue, char* list, size_t size) {
+size_t ComposeNormalizedSection(const char* cellsValue, const char* linesValue, const char* kinsokuValue, char* list,
+                                size_t size) {
   if (size < 2) return 0;
   char entry[kProfileValueSize + 16];
   size_t used = 0;
@@ -60,8 +59,9 @@ size_t ComposeNormalizedSection(const char* cellsValue, const char* linesValue,
     const char* value;
   } numbers[] = {{texts::kCellsKey, cellsValue}, {texts::kLinesKey, linesValue}};
   for (const auto& number : numbers) {
-    const int length = std::snprintf(entry, sizeof entry, "%s=%ld", number.key,
-                                     static_cast<long>(ParseCounterNumber(CounterValueOrDefault(number.key, number.value))));
+    const int length =
+        std::snprintf(entry, sizeof entry, "%s=%ld", number.key,
+                      static_cast<long>(ParseCounterNumber(CounterValueOrDefault(number.key, number.value))));
     AppendEntry(entry, static_cast<size_t>(length), list, size - 1, used);
   }
   // The kinsoku entry takes what room is left, so the list always closes.

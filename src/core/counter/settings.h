@@ -6,7 +6,7 @@
 
 namespace wrenna::counter {
 
-inline constexpr int kDefaultGridSize = 20;     // cells per line and lines per sheet by default
+inline constexpr int kDefaultGridSize = 20;       // cells per line and lines per sheet by default
 inline constexpr size_t kProfileValueSize = 256;  // a profile value: at most 255 bytes and its NUL
 // The kinsoku set holds any value a profile read delivers, whole.
 inline constexpr size_t kKinsokuSetSize = kProfileValueSize;
@@ -33,15 +33,14 @@ const char* CounterValueOrDefault(const char* key, const char* value);
 
 // The settings the three values read from the file give (each value empty when missing).
 // A kinsoku value longer than the set holds is cut to kKinsokuSetSize - 1 bytes.
-CounterSettings CounterSettingsFromValues(const char* cellsValue, const char* linesValue,
-                                          const char* kinsokuValue);
+CounterSettings CounterSettingsFromValues(const char* cellsValue, const char* linesValue, const char* kinsokuValue);
 
 // Writes the normalised section list for the three values read from the file: the entries
 // 縦ｻｲｽﾞ=N, 横ｻｲｽﾞ=N and 禁則=TEXT, each NUL-terminated, closed by one more NUL. Never writes past
 // size bytes (a kinsoku text too long for the list is cut). Returns the bytes written, closing
 // NUL included; 0 when size cannot hold even an empty list.
-size_t ComposeNormalizedSection(const char* cellsValue, const char* linesValue,
-                                const char* kinsokuValue, char* list, size_t size);
+size_t ComposeNormalizedSection(const char* cellsValue, const char* linesValue, const char* kinsokuValue, char* list,
+                                size_t size);
 
 // The editor's display text of a section list (entries closed by an empty string, within
 // listSize bytes): each entry followed by CR LF, NUL-terminated. Entries that do not fit whole

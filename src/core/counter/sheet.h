@@ -14,12 +14,12 @@ struct SheetRect {
 };
 
 struct SheetPlan {
-  int64_t cellSize = 1;       // side of one cell, at least 1
-  int64_t left = 0, top = 0;  // the grid's top-left corner
-  int64_t cellsPerLine = 20;  // cells of a column
-  int64_t linesPerSheet = 20; // columns of the sheet
-  int64_t rightHalf = 10;     // columns right of the fold
-  int64_t foldWidth = 1;      // width of the centre fold
+  int64_t cellSize = 1;        // side of one cell, at least 1
+  int64_t left = 0, top = 0;   // the grid's top-left corner
+  int64_t cellsPerLine = 20;   // cells of a column
+  int64_t linesPerSheet = 20;  // columns of the sheet
+  int64_t rightHalf = 10;      // columns right of the fold
+  int64_t foldWidth = 1;       // width of the centre fold
 
   // The grid's outer rectangle, fold included.
   SheetRect Grid() const;

@@ -7,9 +7,9 @@ namespace wrenna::edit {
 
 // A face family as the Font dialog lists it.
 struct ListedFace {
-  std::string name;         // code page 932 bytes; a vertical face starts with '@'
-  bool japanese = false;    // it offers the Shift_JIS character set
-  int pitchAndFamily = 0;   // LOGFONT's lfPitchAndFamily: pitch in the low 2 bits, family in the high 4
+  std::string name;        // code page 932 bytes; a vertical face starts with '@'
+  bool japanese = false;   // it offers the Shift_JIS character set
+  int pitchAndFamily = 0;  // LOGFONT's lfPitchAndFamily: pitch in the low 2 bits, family in the high 4
 };
 
 // The face the dialog opens on: wanted (the face of the font description) when the list has it

@@ -43,7 +43,8 @@ void AddLineRows(PrintPlan& plan, int line, std::string_view bytes) {
 
 PageRows RowsOfPage(const PrintPlan& plan, int page) {
   const std::int64_t first = static_cast<std::int64_t>(page) * plan.linesPerPage;
-  const std::int64_t end = std::min<std::int64_t>(first + plan.linesPerPage, static_cast<std::int64_t>(plan.rows.size()));
+  const std::int64_t end =
+      std::min<std::int64_t>(first + plan.linesPerPage, static_cast<std::int64_t>(plan.rows.size()));
   return {static_cast<int>(first), static_cast<int>(std::max(first, end))};
 }
 

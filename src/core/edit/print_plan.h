@@ -28,11 +28,11 @@ struct PrintedRow {
 };
 
 struct PrintPlan {
-  int lineHeight = 0;    // height + external leading; at least 1
-  int charsPerLine = 0;  // page width / average char width: bytes a printed row holds; at least 1
-  int linesPerPage = 0;  // page height / line height: printed rows a page holds; at least 1
+  int lineHeight = 0;            // height + external leading; at least 1
+  int charsPerLine = 0;          // page width / average char width: bytes a printed row holds; at least 1
+  int linesPerPage = 0;          // page height / line height: printed rows a page holds; at least 1
   std::vector<PrintedRow> rows;  // every printed row of the document, in order
-  int pageCount = 1;     // pages of one copy: the rows rounded up to whole pages; at least 1
+  int pageCount = 1;             // pages of one copy: the rows rounded up to whole pages; at least 1
 };
 
 // The printed rows [first, end) that one page holds.

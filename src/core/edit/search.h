@@ -27,10 +27,10 @@ size_t CaretAfterInsertion(std::string_view text, size_t end);
 // The outcome of replacing every occurrence from the search offset on, exactly as repeated
 // `ReplaceNext` calls on a text component limited to `limit` bytes leave it.
 struct ReplaceAllResult {
-  size_t replacements = 0;   // 0: nothing found; text and offset are unchanged then
-  std::string text;          // the whole text afterwards
-  size_t caret = 0;          // with replacements > 0: the empty selection after the last one
-  long long offset = 0;      // the search offset afterwards
+  size_t replacements = 0;  // 0: nothing found; text and offset are unchanged then
+  std::string text;         // the whole text afterwards
+  size_t caret = 0;         // with replacements > 0: the empty selection after the last one
+  long long offset = 0;     // the search offset afterwards
 };
 
 // Replace All from offset: every non-empty-pattern occurrence at or after offset is replaced

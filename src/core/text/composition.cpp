@@ -16,8 +16,8 @@ ClauseStyle StyleOfAttribute(uint8_t attribute) {
   }
 }
 
-Composition MakeComposition(std::string_view text, std::string_view attributes,
-                            const std::vector<uint32_t>& clauses, long cursor) {
+Composition MakeComposition(std::string_view text, std::string_view attributes, const std::vector<uint32_t>& clauses,
+                            long cursor) {
   Composition c;
   c.text.assign(text.substr(0, text.find('\0')));
   const size_t length = c.text.size();
@@ -36,7 +36,8 @@ Composition MakeComposition(std::string_view text, std::string_view attributes,
     last = offset;
   }
   for (size_t pos = 0; pos < length; pos += CharLengthAt(bytes, length, pos)) {
-    if (pos > 0 && StyleOfAttribute(attributeAt(pos)) != StyleOfAttribute(attributeAt(snap(pos - 1)))) cuts.push_back(pos);
+    if (pos > 0 && StyleOfAttribute(attributeAt(pos)) != StyleOfAttribute(attributeAt(snap(pos - 1))))
+      cuts.push_back(pos);
   }
   std::sort(cuts.begin(), cuts.end());
   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());

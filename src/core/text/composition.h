@@ -39,7 +39,7 @@ struct Composition {
 // that rise from 0 to the string's length; offsets out of order or past the end are ignored)
 // and the cursor position (clamped to the string; a negative one is its end). Every boundary is
 // moved back onto a character start, so no run splits a two-byte character.
-Composition MakeComposition(std::string_view text, std::string_view attributes,
-                            const std::vector<uint32_t>& clauses, long cursor);
+Composition MakeComposition(std::string_view text, std::string_view attributes, const std::vector<uint32_t>& clauses,
+                            long cursor);
 
 }  // namespace wrenna::text

@@ -19,8 +19,8 @@ struct ByteRange {
   constexpr bool Holds(uint8_t b) const { return b >= lo && b <= hi; }
 };
 
-constexpr ByteRange kLeadLow{0x81, 0x9F};         // the lead bytes below the half-width katakana
-constexpr ByteRange kLeadHigh{0xE0, 0xFC};        // the lead bytes above them, in code page 932
+constexpr ByteRange kLeadLow{0x81, 0x9F};           // the lead bytes below the half-width katakana
+constexpr ByteRange kLeadHigh{0xE0, 0xFC};          // the lead bytes above them, in code page 932
 constexpr ByteRange kJisX0208LeadHigh{0xE0, 0xEF};  // those of JIS X 0208 rows 63-94
 
 // A lead byte of code page 932: what the text component keeps together with its trail byte.

@@ -54,8 +54,8 @@ bool EndsUndoWord(const char* bytes, size_t length, size_t pos) {
   const auto* b = reinterpret_cast<const uint8_t*>(bytes);
   if (CharLengthAt(bytes, length, pos) == 2) {
     // 　 、 。 ？ ！
-    return b[pos] == 0x81 && (b[pos + 1] == 0x40 || b[pos + 1] == 0x41 || b[pos + 1] == 0x42 ||
-                              b[pos + 1] == 0x48 || b[pos + 1] == 0x49);
+    return b[pos] == 0x81 &&
+           (b[pos + 1] == 0x40 || b[pos + 1] == 0x41 || b[pos + 1] == 0x42 || b[pos + 1] == 0x48 || b[pos + 1] == 0x49);
   }
   // space, tab, CR, LF, ! ? and the half-width ｡ ､
   const uint8_t c = b[pos];
@@ -112,7 +112,8 @@ size_t TextBuffer::LineLength(size_t line) const {
 }
 
 size_t TextBuffer::LineOfOffset(size_t offset) const {
-  return static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin()) - 1;
+  return static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin()) -
+         1;
 }
 
 bool TextBuffer::StartsLineAt(size_t p) const {
@@ -287,8 +288,7 @@ void TextBuffer::DropRedo() {
 
 void TextBuffer::TrimHistory() {
   size_t dropped = 0;
-  while (undo_.size() - dropped > 1 &&
-         (historyBytes_ > kHistoryBytes || undo_.size() - dropped > kHistorySteps)) {
+  while (undo_.size() - dropped > 1 && (historyBytes_ > kHistoryBytes || undo_.size() - dropped > kHistorySteps)) {
     historyBytes_ -= StepCost(undo_[dropped]);
     ++dropped;
   }

@@ -25,9 +25,9 @@ struct Change {
 
 // How a change joins the history.
 enum class UndoMode {
-  kNewStep,      // a step of its own
-  kTyping,       // typed characters: a run of typing merges into one step, word by word (below)
-  kForgetAll,    // not undoable: the change is made and the whole history is cleared
+  kNewStep,    // a step of its own
+  kTyping,     // typed characters: a run of typing merges into one step, word by word (below)
+  kForgetAll,  // not undoable: the change is made and the whole history is cleared
 };
 
 // How long a pause in typing ends the run, in milliseconds.

@@ -13,7 +13,7 @@ CharClass ClassOfWideChar(unsigned code) {
   if (code == 0x814A || code == 0x814B || code == 0x815B) return CharClass::kKanaMark;
   if (code == 0x8152 || code == 0x8153) return CharClass::kKatakana;  // ヽ ヾ
   if (code == 0x8154 || code == 0x8155) return CharClass::kHiragana;  // ゝ ゞ
-  if (code >= 0x8157 && code <= 0x815A) return CharClass::kKanji;  // 仝 々 〆 〇
+  if (code >= 0x8157 && code <= 0x815A) return CharClass::kKanji;     // 仝 々 〆 〇
   if (code < 0x8200) return CharClass::kWideSymbol;
   if (code >= 0x829F && code <= 0x82F1) return CharClass::kHiragana;
   if (code >= 0x8340 && code <= 0x8396) return CharClass::kKatakana;
@@ -28,7 +28,8 @@ CharClass ClassOfWideChar(unsigned code) {
 CharClass ClassOfByte(uint8_t b) {
   if (b == ' ' || b == '\t') return CharClass::kSpace;
   if (b == '\r' || b == '\n') return CharClass::kLineEnd;
-  if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_') return CharClass::kAsciiWord;
+  if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_')
+    return CharClass::kAsciiWord;
   if ((b > ' ' && b < 0x7F) || (b >= 0xA1 && b <= 0xA5)) return CharClass::kAsciiPunct;
   if (b >= 0xA6 && b <= 0xDF) return CharClass::kHalfKatakana;
   return CharClass::kOther;

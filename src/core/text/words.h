@@ -12,18 +12,18 @@
 namespace wrenna::text {
 
 enum class CharClass {
-  kSpace,          // space, tab, ideographic space
-  kLineEnd,        // CR or LF
-  kAsciiWord,      // A-Z a-z 0-9 _
-  kAsciiPunct,     // other printable ASCII, half-width 。「」、・
-  kHalfKatakana,   // half-width katakana 0xA6-0xDF
-  kHiragana,       // ぁ-ん ゝ ゞ
-  kKatakana,       // ァ-ヶ ヽ ヾ
-  kKanaMark,       // ー ゛ ゜
-  kWideLetter,     // full-width Latin letters and digits, Greek, Cyrillic
-  kKanji,          // kanji and every other two-byte character
-  kWideSymbol,     // two-byte punctuation and symbols
-  kOther,          // control bytes, lone lead bytes, bytes no character uses
+  kSpace,         // space, tab, ideographic space
+  kLineEnd,       // CR or LF
+  kAsciiWord,     // A-Z a-z 0-9 _
+  kAsciiPunct,    // other printable ASCII, half-width 。「」、・
+  kHalfKatakana,  // half-width katakana 0xA6-0xDF
+  kHiragana,      // ぁ-ん ゝ ゞ
+  kKatakana,      // ァ-ヶ ヽ ヾ
+  kKanaMark,      // ー ゛ ゜
+  kWideLetter,    // full-width Latin letters and digits, Greek, Cyrillic
+  kKanji,         // kanji and every other two-byte character
+  kWideSymbol,    // two-byte punctuation and symbols
+  kOther,         // control bytes, lone lead bytes, bytes no character uses
 };
 
 // The class of the character that starts at pos (< length).

@@ -22,8 +22,8 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // Lays out rows from rowStart (a row start: a line start or where an earlier row broke) to the
 // end of the text, calling emit(row) for each until it returns false.
 template <typename Emit>
-void WrapFrom(std::string_view text, size_t rowStart, int width, WidthMeasure& measure,
-              const LineBreakRules& rules, Emit emit) {
+void WrapFrom(std::string_view text, size_t rowStart, int width, WidthMeasure& measure, const LineBreakRules& rules,
+              Emit emit) {
   const char* d = text.data();
   const size_t length = text.size();
   for (;;) {
@@ -132,9 +132,8 @@ void WrappedRows::Reset(std::string_view text, int width, WidthMeasure& measure,
   widest_ = WidestOf(rows_);
 }
 
-std::pair<size_t, size_t> WrappedRows::Update(std::string_view text, size_t from, size_t removed,
-                                             size_t inserted, WidthMeasure& measure,
-                                             const LineBreakRules& rules) {
+std::pair<size_t, size_t> WrappedRows::Update(std::string_view text, size_t from, size_t removed, size_t inserted,
+                                              WidthMeasure& measure, const LineBreakRules& rules) {
   const size_t first = FirstRowLookingAt(text, from);
   // Old rows from `old` on start at or after the change's end: once a new row starts where one of
   // them now starts, the rest is theirs, moved by the change's length.

@@ -68,9 +68,7 @@ struct Row {
   size_t start = 0;        // offset of its first byte; every line start begins a row
   size_t decisionEnd = 0;  // the wrap of this row looked at bytes before this offset only
   int width = 0;           // pixels up to the end of its last character that is not a space or tab
-  bool operator==(const Row& o) const {
-    return start == o.start && decisionEnd == o.decisionEnd && width == o.width;
-  }
+  bool operator==(const Row& o) const { return start == o.start && decisionEnd == o.decisionEnd && width == o.width; }
 };
 
 // Wraps text whole: its rows in order. width below 1 counts as 1.
@@ -86,8 +84,8 @@ class WrappedRows {
   // After a change that replaced `removed` bytes at from with `inserted` bytes (text is the new
   // text; width, measure and rules as for the rows so far): rewraps the rows it touches.
   // Returns the rows [first, end) laid out anew; the rows after them are the old ones, moved.
-  std::pair<size_t, size_t> Update(std::string_view text, size_t from, size_t removed, size_t inserted, WidthMeasure& measure,
-              const LineBreakRules& rules);
+  std::pair<size_t, size_t> Update(std::string_view text, size_t from, size_t removed, size_t inserted,
+                                   WidthMeasure& measure, const LineBreakRules& rules);
 
   int Width() const { return width_; }
   size_t RowCount() const { return rows_.size(); }

@@ -34,9 +34,9 @@ int StartApplication(HINSTANCE instance) {
 
   const int cx = GetSystemMetrics(SM_CXSCREEN);
   const int cy = GetSystemMetrics(SM_CYSCREEN);
-  g_mainWindow = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kMainWindowClassName,
-                                 wrenna::texts::kProgramName, WS_OVERLAPPEDWINDOW, cx / 4, cy / 4,
-                                 cx / 2, cy / 2 - 9, nullptr, nullptr, instance, nullptr);
+  g_mainWindow =
+      CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kMainWindowClassName, wrenna::texts::kProgramName, WS_OVERLAPPEDWINDOW,
+                      cx / 4, cy / 4, cx / 2, cy / 2 - 9, nullptr, nullptr, instance, nullptr);
   if (g_mainWindow == nullptr) return 0;
   g_menuAccelerators = LoadAcceleratorsA(instance, kMainWindowClassName);
   ShowWindow(g_mainWindow, SW_SHOWNORMAL);

@@ -4,16 +4,16 @@
 
 #include "core/app/document_limit.h"
 
-using wrenna::kDocumentLimit;                   // bytes the document text may hold
-inline constexpr int kMainEditId = 1;           // control id of the main edit control
-inline constexpr int kPathSize = 260;           // path and directory buffers, NUL included
+using wrenna::kDocumentLimit;          // bytes the document text may hold
+inline constexpr int kMainEditId = 1;  // control id of the main edit control
+inline constexpr int kPathSize = 260;  // path and directory buffers, NUL included
 
-extern HINSTANCE g_moduleInstance;              // the instance the program was started with
-extern HWND g_mainWindow;                       // the one "Wrenna" window; none until created
-extern HWND g_mainEdit;                         // the main edit control, child id 1
-extern char g_startDirectory[kPathSize];        // current directory at launch; never changed
-extern UINT g_findReplaceMessage;               // "commdlg_FindReplace", registered at creation
-extern HACCEL g_menuAccelerators;               // the keys of the menu commands; none until loaded
+extern HINSTANCE g_moduleInstance;        // the instance the program was started with
+extern HWND g_mainWindow;                 // the one "Wrenna" window; none until created
+extern HWND g_mainEdit;                   // the main edit control, child id 1
+extern char g_startDirectory[kPathSize];  // current directory at launch; never changed
+extern UINT g_findReplaceMessage;         // "commdlg_FindReplace", registered at creation
+extern HACCEL g_menuAccelerators;         // the keys of the menu commands; none until loaded
 // The values above back to their state before start-up; only once the main window is gone.
 void ResetApplicationState();
 

@@ -16,7 +16,7 @@ namespace {
 // The file's whole content when it has exactly size bytes; false when it could not be read so.
 bool ReadWhole(const char* path, std::uint64_t size, std::vector<char>& content) {
   const FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsOpen()) return false;
   content.resize(static_cast<std::size_t>(size) + 1);  // one more, so that a grown file shows
   DWORD got = 0;

@@ -5,12 +5,12 @@
 #include "core/app/file_rules.h"
 #include "core/app/messages.h"
 #include "core/app/texts.h"
+#include "save/safe_save.h"
 #include "win/app/app.h"
 #include "win/app/backup.h"
 #include "win/app/open_dialog.h"
 #include "win/app/recovery.h"
 #include "win/support/handles.h"
-#include "save/safe_save.h"
 
 FileState g_files;
 
@@ -77,8 +77,7 @@ void CommandLoad() {
   char directory[kPathSize];
   RecordCurrentDirectory(directory);
   char path[kPathSize] = {};
-  if (RunOpenDialog(g_mainWindow, wrenna::texts::kAllFilesFilter, path) &&
-      LoadDocumentFile(g_mainEdit, path) == 1) {
+  if (RunOpenDialog(g_mainWindow, wrenna::texts::kAllFilesFilter, path) && LoadDocumentFile(g_mainEdit, path) == 1) {
     lstrcpynA(g_files.currentPath, path, kPathSize);
   }
   RestoreCurrentDirectory(directory);
@@ -129,8 +128,7 @@ int LoadDocumentFile(HWND edit, const char* path) {
     return 0;
   }
   if (wrenna::LoadShowsTruncationNotice(fileSize))
-    MessageBoxA(g_mainWindow, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption,
-                MB_ICONINFORMATION);
+    MessageBoxA(g_mainWindow, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption, MB_ICONINFORMATION);
   block.Bytes()[wanted] = '\0';
   SetWindowTextA(edit, block.Bytes());
   SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
@@ -162,6 +160,5 @@ void SetTitleFromFileTitle(HWND window, const char* fileTitle) {
 }
 
 void ShowNamedWarning(HWND owner, const char* format, const char* name) {
-  MessageBoxA(owner, wrenna::FormatNamedWarning(format, name).c_str(), wrenna::texts::kProgramName,
-              MB_ICONEXCLAMATION);
+  MessageBoxA(owner, wrenna::FormatNamedWarning(format, name).c_str(), wrenna::texts::kProgramName, MB_ICONEXCLAMATION);
 }

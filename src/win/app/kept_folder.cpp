@@ -43,14 +43,15 @@ bool WriteNewFile(const std::string& path, const char* bytes, std::size_t length
   if (!file.IsOpen()) return false;
   DWORD written = 0;
   const bool whole = length <= MAXDWORD &&
-                     WriteFile(file.Get(), bytes, static_cast<DWORD>(length), &written, nullptr) &&
-                     written == length && FlushFileBuffers(file.Get());
+                     WriteFile(file.Get(), bytes, static_cast<DWORD>(length), &written, nullptr) && written == length &&
+                     FlushFileBuffers(file.Get());
   file.Close();  // before a failed file is removed
   if (!whole) DeleteFileA(path.c_str());
   return whole;
 }
 
-void PruneKeptFolder(const std::string& folder, std::size_t perTail, std::uint64_t totalBytes, const std::string& keep) {
+void PruneKeptFolder(const std::string& folder, std::size_t perTail, std::uint64_t totalBytes,
+                     const std::string& keep) {
   std::vector<wrenna::KeptFile> files;
   WIN32_FIND_DATAA found;
   HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);

@@ -56,7 +56,11 @@ struct CommandAction {
 constexpr CommandAction kCommandTable[] = {
     {kCmdSave, [] { CommandSave(); }},
     {kCmdSaveAs, [] { CommandSaveAs(); }},
-    {kCmdLoad, [] { LoadKeepingRecoveryCopy(); InvalidateCounterViews(); }},
+    {kCmdLoad,
+     [] {
+       LoadKeepingRecoveryCopy();
+       InvalidateCounterViews();
+     }},
     {kCmdPrint, [] { CommandPrint(); }},
     {kCmdUndo, [] { SendToEdit(WM_UNDO); }},
     {kCmdCut, [] { SendToEdit(WM_CUT); }},
@@ -81,11 +85,10 @@ constexpr CommandAction kCommandTable[] = {
 // Creation: the main edit control, its limit, the file dialog record, the find/replace
 // message and the first font, in this order; then the counter settings for the control's wrap.
 void OnCreate(HWND window) {
-  g_mainEdit = CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kTextViewClassName, nullptr,
-                               WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
-                                   ES_NOHIDESEL | ES_MULTILINE,
-                               0, 0, 0, 0, window, reinterpret_cast<HMENU>(kMainEditId),
-                               g_moduleInstance, nullptr);
+  g_mainEdit =
+      CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kTextViewClassName, nullptr,
+                      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0,
+                      0, 0, window, reinterpret_cast<HMENU>(kMainEditId), g_moduleInstance, nullptr);
   SendMessageA(g_mainEdit, EM_LIMITTEXT, kDocumentLimit, 0);
   InitFileDialogStruct(window);
   g_findReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
@@ -100,8 +103,7 @@ void OnCommand(WPARAM wParam) {
     return;
   }
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_ERRSPACE) {
-    MessageBoxA(g_mainWindow, wrenna::texts::kEditOutOfSpace, wrenna::texts::kEditOutOfSpaceCaption,
-                MB_ICONERROR);
+    MessageBoxA(g_mainWindow, wrenna::texts::kEditOutOfSpace, wrenna::texts::kEditOutOfSpaceCaption, MB_ICONERROR);
     return;
   }
   // A menu command comes with 0 in the high word, a key of the accelerator table with 1;
@@ -136,18 +138,10 @@ namespace {
 // The main window's messages, each group to its handler.
 LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      OnCreate(window);
-      return 0;
-    case WM_SIZE:
-      MoveWindow(g_mainEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-      return 0;
-    case WM_SETFOCUS:
-      SetFocus(g_mainEdit);
-      return 0;
-    case WM_CLOSE:
-      OnClose();
-      return 0;
+    case WM_CREATE: OnCreate(window); return 0;
+    case WM_SIZE: MoveWindow(g_mainEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    case WM_SETFOCUS: SetFocus(g_mainEdit); return 0;
+    case WM_CLOSE: OnClose(); return 0;
     case WM_TIMER:
       if (wParam == kRecoveryTimer) OnRecoveryTimer();
       return 0;
@@ -157,12 +151,8 @@ LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ENDSESSION:
       if (wParam) KeepRecoveryCopy();
       return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    case WM_COMMAND:
-      OnCommand(wParam);
-      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_COMMAND: OnCommand(wParam); return 0;
   }
   if (g_findReplaceMessage != 0 && message == g_findReplaceMessage) {
     HandleFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lParam));

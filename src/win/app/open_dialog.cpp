@@ -18,7 +18,7 @@ void ResetOpenDialogState() { g_openDialog = OpenDialogState{}; }
 
 namespace {
 
-constexpr int kWidening = 110;          // pixels the preview strip adds to the dialog
+constexpr int kWidening = 110;                  // pixels the preview strip adds to the dialog
 constexpr UINT kGetShellBrowser = WM_USER + 7;  // WM_GETISHELLBROWSER: the file dialog's IShellBrowser
 
 // Creates one read-only preview pane of the class in the dialog at client position x, y.
@@ -40,8 +40,9 @@ void OnInitDialog(HWND dialog) {
   g_openDialog.preview = OpenDialogState::PreviewShown{};
   g_openDialog.sizePane = CreatePane(dialog, "EDIT", 0, width - 3, 135, 96, 20);
   if (g_openDialog.previewFont != nullptr) DeleteObject(g_openDialog.previewFont);
-  g_openDialog.previewFont = CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, wrenna::texts::kPreviewFontFace);
+  g_openDialog.previewFont =
+      CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, 0, wrenna::texts::kPreviewFontFace);
   SendMessageA(g_openDialog.sizePane, WM_SETFONT, reinterpret_cast<WPARAM>(g_openDialog.previewFont), FALSE);
 }
 
@@ -68,13 +69,13 @@ struct ComRef {
 // selected. (Wine's CDM_GETFILEPATH answers the folder and the text of the name box, which still
 // names the file selected before a folder.)
 std::string SelectedItemPath(HWND dialog) {
-  HWND list = FindWindowExA(FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr), nullptr, WC_LISTVIEWA, nullptr);
+  HWND list =
+      FindWindowExA(FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr), nullptr, WC_LISTVIEWA, nullptr);
   if (list == nullptr || SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) != 1) return {};
   const int index = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   auto* browser = reinterpret_cast<IShellBrowser*>(SendMessageA(dialog, kGetShellBrowser, 0, 0));
   ComRef<IShellView> view;
-  if (index < 0 || browser == nullptr || FAILED(browser->QueryActiveShellView(&view.p)) || view.p == nullptr)
-    return {};
+  if (index < 0 || browser == nullptr || FAILED(browser->QueryActiveShellView(&view.p)) || view.p == nullptr) return {};
   ComRef<IFolderView> items;
   ComRef<IShellFolder> folder;
   if (FAILED(view.p->QueryInterface(IID_IFolderView, reinterpret_cast<void**>(&items.p))) ||
@@ -141,12 +142,8 @@ UINT_PTR HandleOpenDialogMessage(HWND hook, UINT message, WPARAM, LPARAM lParam)
   }
   if (message != WM_NOTIFY) return 0;
   switch (reinterpret_cast<const OFNOTIFYA*>(lParam)->hdr.code) {
-    case CDN_INITDONE:
-      CentreDialog(dialog);
-      break;
-    case CDN_SELCHANGE:
-      PreviewSelection(dialog);
-      break;
+    case CDN_INITDONE: CentreDialog(dialog); break;
+    case CDN_SELCHANGE: PreviewSelection(dialog); break;
   }
   return 0;
 }

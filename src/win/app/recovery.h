@@ -12,9 +12,9 @@ inline constexpr UINT kRecoveryTickMs = 1000;  // how often it looks at the cloc
 
 struct RecoveryState {
   unsigned long long (*clock)() = GetTickCount64;  // the autosave's clock in ms; tests give their own
-  std::string copyPath;              // this document's copy once written; empty while there is none
-  bool unwritten = false;            // the text has a change that is not in the copy yet
-  unsigned long long firstUnwritten = 0;  // clock() at the oldest such change
+  std::string copyPath;                            // this document's copy once written; empty while there is none
+  bool unwritten = false;                          // the text has a change that is not in the copy yet
+  unsigned long long firstUnwritten = 0;           // clock() at the oldest such change
 };
 extern RecoveryState g_recovery;
 

@@ -45,9 +45,9 @@ ATOM RegisterCounterWindowClass(HINSTANCE instance) {
 
 int OpenCounterWindow() {
   if (g_counter.window != nullptr) DestroyWindow(g_counter.window);
-  g_counter.window = CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle,
-                                    WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 300,
-                                    nullptr, nullptr, g_moduleInstance, nullptr);
+  g_counter.window =
+      CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle, WS_VISIBLE | WS_SYSMENU,
+                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 300, nullptr, nullptr, g_moduleInstance, nullptr);
   if (g_counter.window == nullptr) return 0;
   ShowWindow(g_counter.window, SW_SHOWNORMAL);
   UpdateWindow(g_counter.window);
@@ -72,8 +72,8 @@ int DrawManuscriptReport(HWND window, const char* snapshot) {
   const counter::ManuscriptCount count =
       counter::CountManuscript(snapshot, std::strlen(snapshot), settings.cellsPerLine, settings.kinsokuSet);
   try {
-    g_counter.lastReport = counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet,
-                                                    settings.kinsokuSet, count);
+    g_counter.lastReport =
+        counter::ComposeManuscriptReport(settings.cellsPerLine, settings.linesPerSheet, settings.kinsokuSet, count);
   } catch (...) {
     // No memory for the report text: this paint draws nothing, and no exception leaves the paint.
     g_counter.lastReport.clear();
@@ -89,15 +89,12 @@ int DrawManuscriptReport(HWND window, const char* snapshot) {
 
 LRESULT CALLBACK CounterWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      PaintCounterWindow(window);
-      break;
+    case WM_PAINT: PaintCounterWindow(window); break;
     case WM_DESTROY:
       // Forget the handle, so that a later destroy can never reach a window that reuses it.
       if (window == g_counter.window) g_counter.window = nullptr;
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -20,14 +20,14 @@ constexpr char kPreviewMenu[] = "manuscript_preview";
 
 // The preview's state; one preview at most.
 struct Preview {
-  HWND window = nullptr;     // the open preview; cleared when it is destroyed
-  int64_t sheet = 0;         // the sheet shown, 0-based; held within the sheets at each paint
-  int64_t sheets = 1;        // sheets at the last layout
-  int wheel = 0;             // wheel movement not yet a whole notch
-  std::string text;          // the document as the last layout saw it
-  std::string snapshot;      // the document as this paint reads it (its storage kept)
+  HWND window = nullptr;                 // the open preview; cleared when it is destroyed
+  int64_t sheet = 0;                     // the sheet shown, 0-based; held within the sheets at each paint
+  int64_t sheets = 1;                    // sheets at the last layout
+  int wheel = 0;                         // wheel movement not yet a whole notch
+  std::string text;                      // the document as the last layout saw it
+  std::string snapshot;                  // the document as this paint reads it (its storage kept)
   counter::CounterSettings laidOutWith;  // the settings of the last layout
-  bool laidOut = false;      // layout is that of text with laidOutWith
+  bool laidOut = false;                  // layout is that of text with laidOutWith
   counter::ManuscriptLayout layout;
 };
 Preview g_preview;
@@ -84,8 +84,8 @@ void PaintPreview(HWND window) {
     const GdiObject bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
     if (memory.Get() != nullptr && bitmap.Get() != nullptr) {
       const SelectedObject selected(memory.Get(), bitmap.Get());
-      DrawManuscriptSheet(memory.Get(), client, g_preview.layout, g_preview.text, g_preview.sheet,
-                          ManuscriptFaceName(), 1);
+      DrawManuscriptSheet(memory.Get(), client, g_preview.layout, g_preview.text, g_preview.sheet, ManuscriptFaceName(),
+                          1);
       BitBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
     } else {
       DrawManuscriptSheet(dc, client, g_preview.layout, g_preview.text, g_preview.sheet, ManuscriptFaceName(), 1);
@@ -104,8 +104,12 @@ void MoveToSheet(HWND window, int64_t sheet) {
 
 bool OnKey(HWND window, WPARAM key) {
   switch (key) {
-    case VK_NEXT: case VK_DOWN: case VK_LEFT: MoveToSheet(window, g_preview.sheet + 1); return true;
-    case VK_PRIOR: case VK_UP: case VK_RIGHT: MoveToSheet(window, g_preview.sheet - 1); return true;
+    case VK_NEXT:
+    case VK_DOWN:
+    case VK_LEFT: MoveToSheet(window, g_preview.sheet + 1); return true;
+    case VK_PRIOR:
+    case VK_UP:
+    case VK_RIGHT: MoveToSheet(window, g_preview.sheet - 1); return true;
     case VK_HOME: MoveToSheet(window, 0); return true;
     case VK_END: MoveToSheet(window, g_preview.sheets - 1); return true;
   }
@@ -130,17 +134,12 @@ void PrintSheets(HWND window) {
 
 LRESULT HandlePreviewMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_PAINT:
-      PaintPreview(window);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers the whole client area
+    case WM_PAINT: PaintPreview(window); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint covers the whole client area
     case WM_KEYDOWN:
       if (OnKey(window, wParam)) return 0;
       break;
-    case WM_MOUSEWHEEL:
-      OnWheel(window, GET_WHEEL_DELTA_WPARAM(wParam));
-      return 0;
+    case WM_MOUSEWHEEL: OnWheel(window, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kCmdPreviewPrint) PrintSheets(window);
       if (LOWORD(wParam) == kCmdPreviewClose) DestroyWindow(window);
@@ -163,9 +162,9 @@ int OpenManuscriptPreview() {
   if (g_preview.window != nullptr) DestroyWindow(g_preview.window);
   g_preview.sheet = 0;
   g_preview.wheel = 0;
-  g_preview.window = CreateWindowExA(0, kManuscriptPreviewClassName, counter::PreviewTitle(0, 1).c_str(), WS_OVERLAPPEDWINDOW,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, 760, 560, g_mainWindow, nullptr,
-                                     g_moduleInstance, nullptr);
+  g_preview.window =
+      CreateWindowExA(0, kManuscriptPreviewClassName, counter::PreviewTitle(0, 1).c_str(), WS_OVERLAPPEDWINDOW,
+                      CW_USEDEFAULT, CW_USEDEFAULT, 760, 560, g_mainWindow, nullptr, g_moduleInstance, nullptr);
   if (g_preview.window == nullptr) return 0;
   ShowWindow(g_preview.window, SW_SHOWNORMAL);
   UpdateWindow(g_preview.window);

@@ -44,7 +44,7 @@ std::string ReadCounterSettingsFile() {
   char path[kCounterSettingsPathSize];
   BuildCounterSettingsPath(path);
   const FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
   std::string bytes;
   if (!file.IsOpen()) return bytes;
   char chunk[4096];

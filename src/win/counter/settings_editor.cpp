@@ -38,11 +38,10 @@ void CreateSettingsEdit(HWND window) {
   NormalizeCounterSettings();
   RECT client;
   GetClientRect(window, &client);
-  g_settingsEditor.edit = CreateWindowExA(0, kTextViewClassName, "",
-                                   WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
-                                   10, 10, client.right - 20, client.bottom - 20, window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
-                                   g_moduleInstance, nullptr);
+  g_settingsEditor.edit = CreateWindowExA(
+      0, kTextViewClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 10,
+      10, client.right - 20, client.bottom - 20, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
+      g_moduleInstance, nullptr);
   if (g_settingsEditor.edit == nullptr) return;
   const HeapBuffer display(HEAP_ZERO_MEMORY, kDisplayBlockSize);
   if (display.Bytes() != nullptr) {
@@ -62,26 +61,25 @@ void SaveSettingsText(HWND window) {
     list[kSaveTextLimit - 1] = '\0';
     counter::TextToSectionList(list);
     written = WriteCounterSettingsSection(list);
-    LoadCounterSettings();  // the document's rows hang the new kinsoku set at once
+    LoadCounterSettings();     // the document's rows hang the new kinsoku set at once
     InvalidateCounterViews();  // the counter and the preview show the new settings at their next paint
   }
-  if (written)
-    MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
-  else
-    MessageBoxA(window, "", wrenna::texts::kCannotOpenWrite, MB_OK);  // the file boxes' style
+  if (written) MessageBoxA(window, texts::kSavedNotice, texts::kSavedCaption, MB_OK);
+  else MessageBoxA(window, "", wrenna::texts::kCannotOpenWrite, MB_OK);  // the file boxes' style
 }
 
 }  // namespace
 
 ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
-  return RegisterProgramClass(instance, CounterSettingsWndProc, kSettingsEditorClassName, kSettingsEditorMenuName, nullptr);
+  return RegisterProgramClass(instance, CounterSettingsWndProc, kSettingsEditorClassName, kSettingsEditorMenuName,
+                              nullptr);
 }
 
 int OpenCounterSettingsWindow(HWND owner) {
   if (g_settingsEditor.window != nullptr) DestroyWindow(g_settingsEditor.window);
-  g_settingsEditor.window = CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle,
-                                     WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner,
-                                     nullptr, g_moduleInstance, nullptr);
+  g_settingsEditor.window =
+      CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle, WS_VISIBLE | WS_SYSMENU,
+                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner, nullptr, g_moduleInstance, nullptr);
   if (g_settingsEditor.window == nullptr) return 0;
   ShowWindow(g_settingsEditor.window, SW_SHOWNORMAL);
   UpdateWindow(g_settingsEditor.window);
@@ -93,9 +91,7 @@ HWND CounterSettingsEdit() { return g_settingsEditor.edit; }
 
 LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      CreateSettingsEdit(window);
-      return 0;
+    case WM_CREATE: CreateSettingsEdit(window); return 0;
     case WM_COMMAND:
       if (LOWORD(wParam) == kCmdSaveCounterSettings) SaveSettingsText(window);
       return 0;
@@ -104,7 +100,6 @@ LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam
       if (window == g_settingsEditor.window) g_settingsEditor.window = nullptr;
       g_settingsEditor.edit = nullptr;
       return 0;
-    default:
-      return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcA(window, message, wParam, lParam);
   }
 }

@@ -196,7 +196,8 @@ void DrawSheetNumber(HDC dc, const counter::SheetPlan& plan, const std::string& 
     SIZE extent = {};
     GetTextExtentPoint32A(dc, number.data(), static_cast<int>(number.size()), &extent);
     if (extent.cx > width * 9 / 10 && height > 1) {
-      height = std::max(1, static_cast<int>(static_cast<int64_t>(height) * width * 9 / 10 / std::max<LONG>(extent.cx, 1)));
+      height =
+          std::max(1, static_cast<int>(static_cast<int64_t>(height) * width * 9 / 10 / std::max<LONG>(extent.cx, 1)));
       continue;
     }
     SetTextColor(dc, kNumberInk);
@@ -220,10 +221,13 @@ std::string ManuscriptFaceName() {
     std::strncpy(wanted.lfFaceName, ("@" + asked).c_str(), LF_FACESIZE - 1);
     bool found = false;
     const WindowDc screen(nullptr);
-    EnumFontFamiliesExA(screen.Get(), &wanted, [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
-      *reinterpret_cast<bool*>(found) = true;
-      return 0;
-    }, reinterpret_cast<LPARAM>(&found), 0);
+    EnumFontFamiliesExA(
+        screen.Get(), &wanted,
+        [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
+          *reinterpret_cast<bool*>(found) = true;
+          return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
     answer = found ? asked : kFallbackFace;
   }
   return answer;

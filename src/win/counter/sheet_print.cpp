@@ -13,8 +13,7 @@ namespace {
 // Prints the sheets on the printer: the page's printable area, ruled lines of about a fifth of a
 // millimetre. The preview is owned by the main window, which the job disables; the preview
 // itself is disabled beside it.
-int PrintSheetsOn(HWND preview, HDC printer, const wrenna::counter::ManuscriptLayout& layout,
-                  const std::string& text) {
+int PrintSheetsOn(HWND preview, HDC printer, const wrenna::counter::ManuscriptLayout& layout, const std::string& text) {
   const RECT page = {0, 0, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
   const int lineWidth = std::max(1, GetDeviceCaps(printer, LOGPIXELSX) / 127);
   const std::string face = ManuscriptFaceName();

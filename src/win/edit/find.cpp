@@ -151,8 +151,7 @@ int ReplaceNext(HWND edit, int* offset, const FINDREPLACEA* record) {
   const size_t start = static_cast<size_t>(*offset) - findLength;
   if (SelectionIs(edit, start, start + findLength))
     SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(record->lpstrReplaceWith));
-  else
-    ReplaceExactBytes(edit, start, findLength, record->lpstrReplaceWith);
+  else ReplaceExactBytes(edit, start, findLength, record->lpstrReplaceWith);
   *offset = static_cast<int>(wrenna::edit::OffsetAfterReplace(start, std::strlen(record->lpstrReplaceWith)));
   return 1;
 }
@@ -163,8 +162,7 @@ size_t ReplaceRemaining(HWND edit, int* offset, const FINDREPLACEA* record) {
     const std::unique_ptr<char[]> snapshot = TakeSnapshot(edit, &length);
     if (!snapshot) return 0;
     const auto result = wrenna::edit::ReplaceAll(std::string_view(snapshot.get(), length), *offset,
-                                                 record->lpstrFindWhat, record->lpstrReplaceWith,
-                                                 kDocumentLimit);
+                                                 record->lpstrFindWhat, record->lpstrReplaceWith, kDocumentLimit);
     if (result.replacements == 0) return 0;
     PutWholeText(edit, result.text, result.caret);
     *offset = static_cast<int>(result.offset);
@@ -181,10 +179,8 @@ void CommandFind() {
 
 void CommandFindNext() {
   TakeSearchOffsetFromSelection();
-  if (HasFindText())
-    FindNextFromOffset(g_mainEdit, &g_find.searchOffset);
-  else
-    ShowSearchDialog(false);
+  if (HasFindText()) FindNextFromOffset(g_mainEdit, &g_find.searchOffset);
+  else ShowSearchDialog(false);
 }
 
 void CommandReplace() {

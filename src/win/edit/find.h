@@ -8,13 +8,13 @@ inline constexpr int kFindTextSize = 256;  // find and replace text buffers, NUL
 // Find and replace, process-wide: the one dialog, the texts both dialogs share, where the next
 // search begins.
 struct FindState {
-  HWND dialog = nullptr;                  // the open Find or Replace dialog, or none
-  bool dialogReplaces = false;            // which kind dialog is, while it names one
-  char text[kFindTextSize] = {};          // shared by both dialogs and command 240
-  char replaceText[kFindTextSize] = {};   // the Replace dialog's replace text
-  int searchOffset = 0;                   // byte offset where the next search begins
-  FINDREPLACEA findRecord = {};           // the Find dialog's record; the dialog holds it while open
-  FINDREPLACEA replaceRecord = {};        // the Replace dialog's record
+  HWND dialog = nullptr;                 // the open Find or Replace dialog, or none
+  bool dialogReplaces = false;           // which kind dialog is, while it names one
+  char text[kFindTextSize] = {};         // shared by both dialogs and command 240
+  char replaceText[kFindTextSize] = {};  // the Replace dialog's replace text
+  int searchOffset = 0;                  // byte offset where the next search begins
+  FINDREPLACEA findRecord = {};          // the Find dialog's record; the dialog holds it while open
+  FINDREPLACEA replaceRecord = {};       // the Replace dialog's record
 };
 extern FindState g_find;
 // Back to the start-up state (no dialog, empty texts, offset 0); only while no dialog is open.

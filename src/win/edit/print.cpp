@@ -24,11 +24,11 @@ constexpr char kPrintFontFace[] = "MS Gothic";
 
 // Printing, process-wide; every print fills it afresh, so it has no reset.
 struct PrintState {
-  PRINTDLGA dialog = {};                   // filled afresh at every print
+  PRINTDLGA dialog = {};                      // filled afresh at every print
   char documentName[kDocumentNameSize] = {};  // the main window's title at the last print
   DOCINFOA documentInfo = {sizeof(DOCINFOA), documentName, nullptr, nullptr, 0};  // never copied
-  HWND cancelDialog = nullptr;             // the print-cancel dialog while it exists
-  bool userAbort = false;                  // set when the user cancels from that dialog
+  HWND cancelDialog = nullptr;  // the print-cancel dialog while it exists
+  bool userAbort = false;       // set when the user cancels from that dialog
 } g_print;
 
 // The Print dialog opens on the default printer with one copy and the collate box ticked.
@@ -154,8 +154,8 @@ namespace {
 // The document, the print-cancel dialog and the disabled main window for one page plan, whose
 // rows are laid out here, once the main window takes no more input. 1 when every page went
 // out; 0 on a failure (also no memory for the rows) or a cancel.
-int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle, HDC printer,
-                 int lineCount, wrenna::PrintPlan& plan) {
+int PrintPlanned(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fileTitle, HDC printer, int lineCount,
+                 wrenna::PrintPlan& plan) {
   const size_t textLength = static_cast<size_t>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
   try {
     plan.rows.reserve(wrenna::PrintedRowBound(static_cast<size_t>(lineCount), textLength));
@@ -208,9 +208,7 @@ int PrintDocument(HINSTANCE instance, HWND mainWindow, HWND edit, const char* fi
 
 INT_PTR CALLBACK PrintCancelDlgProc(HWND dialog, UINT message, WPARAM, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG:
-      EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-      return TRUE;
+    case WM_INITDIALOG: EnableMenuItem(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED); return TRUE;
     case WM_COMMAND:
       g_print.userAbort = true;
       EnableWindow(GetParent(dialog), TRUE);

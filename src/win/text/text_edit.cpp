@@ -64,8 +64,7 @@ void DeleteForward(TextView& view) {
 // the range the step changed.
 ChangeScope StepScope(const TextView& view, size_t lengthBefore, unsigned long long revisionBefore) {
   const text::TextBuffer& b = view.buffer;
-  return ChangeScope{b.SelectionStart(), b.SelectionEnd() + lengthBefore - b.Length(), lengthBefore,
-                     revisionBefore};
+  return ChangeScope{b.SelectionStart(), b.SelectionEnd() + lengthBefore - b.Length(), lengthBefore, revisionBefore};
 }
 
 bool Undo(TextView& view) {

@@ -40,13 +40,15 @@ class ContextSource : public CompositionSource {
   }
   void Finish(HWND window, bool complete) override {
     InputContext context(window);
-    if (context.Get() != nullptr) ImmNotifyIME(context.Get(), NI_COMPOSITIONSTR, complete ? CPS_COMPLETE : CPS_CANCEL, 0);
+    if (context.Get() != nullptr)
+      ImmNotifyIME(context.Get(), NI_COMPOSITIONSTR, complete ? CPS_COMPLETE : CPS_CANCEL, 0);
   }
   void Place(HWND window, POINT start, POINT caret, int lineHeight, HFONT font) override {
     InputContext context(window);
     if (context.Get() == nullptr) return;
     LOGFONTA logFont{};
-    if (font != nullptr && GetObjectA(font, sizeof logFont, &logFont) != 0) ImmSetCompositionFontA(context.Get(), &logFont);
+    if (font != nullptr && GetObjectA(font, sizeof logFont, &logFont) != 0)
+      ImmSetCompositionFontA(context.Get(), &logFont);
     COMPOSITIONFORM composition{};
     composition.dwStyle = CFS_POINT;
     composition.ptCurrentPos = start;
@@ -178,9 +180,7 @@ bool HandleImeMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KILLFOCUS:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_CONTEXTMENU:
-      CompleteComposition(view);
-      return false;  // handled as usual afterwards
+    case WM_CONTEXTMENU: CompleteComposition(view); return false;  // handled as usual afterwards
     default: return false;
   }
 }

@@ -119,16 +119,20 @@ void OnChar(TextView& view, uint8_t byte) {
   }
   switch (byte) {
     case 0x01: Select(view, 0, view.buffer.Length()); return;  // Ctrl+A
-    case 0x03: CopySelection(view); return;                      // Ctrl+C
-    case 0x16: Paste(view); return;                              // Ctrl+V
-    case 0x18: CutSelection(view); return;                       // Ctrl+X
-    case 0x19: if (!ReadOnly(view)) Redo(view); return;          // Ctrl+Y
-    case 0x1A: if (!ReadOnly(view)) Undo(view); return;          // Ctrl+Z
+    case 0x03: CopySelection(view); return;                    // Ctrl+C
+    case 0x16: Paste(view); return;                            // Ctrl+V
+    case 0x18: CutSelection(view); return;                     // Ctrl+X
+    case 0x19:
+      if (!ReadOnly(view)) Redo(view);
+      return;  // Ctrl+Y
+    case 0x1A:
+      if (!ReadOnly(view)) Undo(view);
+      return;   // Ctrl+Z
     case '\b':  // Ctrl+Backspace comes as 0x7F on Windows, as Backspace with Ctrl held under Wine
       if (KeyDown(VK_CONTROL) && KeyDown(VK_BACK)) DeleteWordBackward(view);
       else if (!ReadOnly(view)) DeleteBackward(view);
       return;
-    case 0x7F: DeleteWordBackward(view); return;                 // Ctrl+Backspace
+    case 0x7F: DeleteWordBackward(view); return;  // Ctrl+Backspace
     case '\r':
       if ((view.style & ES_MULTILINE) == 0) return;
       Type(view, "\r\n");

@@ -91,9 +91,9 @@ void Rewrap(TextView& view) {
   const size_t top = std::min<size_t>(static_cast<size_t>(view.topLine), ScreenRowCount(view) - 1);
   const ScreenRow shown = RowOnScreen(view, top);
   const text::SplicedRows& spliced = view.ime.layout;
-  const size_t topOffset = std::min(shown.spliced ? spliced.OffsetOfPos(spliced.rows[shown.row].start)
-                                                  : view.rows.RowStart(shown.row),
-                                    view.buffer.Length());
+  const size_t topOffset =
+      std::min(shown.spliced ? spliced.OffsetOfPos(spliced.rows[shown.row].start) : view.rows.RowStart(shown.row),
+               view.buffer.Length());
   ViewMeasure measure(view);
   view.rows.Reset(view.buffer.Text(), WrapWidth(view), measure, view.breakRules);
   LayOutComposition(view);

@@ -8,7 +8,7 @@ namespace {
 
 // One item: the message it sends to the control (its command id too), and when it can act.
 struct MenuItem {
-  UINT message;       // 0: a separator
+  UINT message;  // 0: a separator
   const char* text;
   bool (*canAct)(const TextView& view);
 };
@@ -79,9 +79,9 @@ bool ShowContextMenu(TextView& view, LPARAM lParam) {
   SetFocus(view.window);
   HMENU menu = BuildMenu(view);
   if (menu == nullptr) return true;
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x, screen.y, 0,
-                     view.window, nullptr));
+  const UINT chosen =
+      static_cast<UINT>(TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, screen.x,
+                                       screen.y, 0, view.window, nullptr));
   DestroyMenu(menu);
   if (chosen == EM_SETSEL) SendMessageA(view.window, EM_SETSEL, 0, -1);
   else if (chosen != 0) SendMessageA(view.window, chosen, 0, 0);

@@ -33,7 +33,9 @@ void SetSelection(TextView& view, long long start, long long end) {
     Select(view, view.buffer.Caret(), view.buffer.Caret());
     return;
   }
-  const auto clamp = [length](long long v) { return v < 0 ? length : std::min<size_t>(static_cast<size_t>(v), length); };
+  const auto clamp = [length](long long v) {
+    return v < 0 ? length : std::min<size_t>(static_cast<size_t>(v), length);
+  };
   Select(view, clamp(start), clamp(end));
 }
 
@@ -81,14 +83,28 @@ std::string_view BytesOf(LPARAM lParam) {
 bool HandleContentMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const long long signedW = static_cast<int>(wParam), signedL = static_cast<int>(lParam);
   switch (message) {
-    case WM_SETTEXT: SetText(view, BytesOf(lParam)); *result = TRUE; return true;
+    case WM_SETTEXT:
+      SetText(view, BytesOf(lParam));
+      *result = TRUE;
+      return true;
     case WM_GETTEXT: *result = GetText(view, wParam, reinterpret_cast<char*>(lParam)); return true;
     case WM_GETTEXTLENGTH: *result = static_cast<LRESULT>(view.buffer.Length()); return true;
-    case EM_SETLIMITTEXT: view.buffer.SetLimit(wParam); *result = 0; return true;
+    case EM_SETLIMITTEXT:
+      view.buffer.SetLimit(wParam);
+      *result = 0;
+      return true;
     case EM_GETLIMITTEXT: *result = static_cast<LRESULT>(view.buffer.Limit()); return true;
-    case EM_GETSEL: *result = GetSelection(view, reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam)); return true;
-    case EM_SETSEL: SetSelection(view, signedW, signedL); *result = 0; return true;
-    case EM_SCROLLCARET: ScrollCaretIntoView(view); *result = TRUE; return true;
+    case EM_GETSEL:
+      *result = GetSelection(view, reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
+      return true;
+    case EM_SETSEL:
+      SetSelection(view, signedW, signedL);
+      *result = 0;
+      return true;
+    case EM_SCROLLCARET:
+      ScrollCaretIntoView(view);
+      *result = TRUE;
+      return true;
     case EM_REPLACESEL: {
       const text::UndoMode mode = wParam != 0 ? text::UndoMode::kNewStep : text::UndoMode::kForgetAll;
       ReplaceSelection(view, BytesOf(lParam), mode);
@@ -101,19 +117,37 @@ bool HandleContentMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lP
     case EM_LINEINDEX: *result = LineIndex(view, signedW); return true;
     case EM_LINELENGTH: *result = LineLengthAt(view, signedW); return true;
     case EM_GETMODIFY: *result = view.buffer.Modified() ? TRUE : FALSE; return true;
-    case EM_SETMODIFY: view.buffer.SetModified(wParam != 0); *result = 0; return true;
+    case EM_SETMODIFY:
+      view.buffer.SetModified(wParam != 0);
+      *result = 0;
+      return true;
     case WM_UNDO:
     case EM_UNDO: *result = !ReadOnly(view) && Undo(view) ? TRUE : FALSE; return true;
     case EM_CANUNDO: *result = view.buffer.CanUndo() ? TRUE : FALSE; return true;
-    case EM_EMPTYUNDOBUFFER: view.buffer.ClearHistory(); *result = 0; return true;
+    case EM_EMPTYUNDOBUFFER:
+      view.buffer.ClearHistory();
+      *result = 0;
+      return true;
     case EM_SETREADONLY:
       view.style = wParam != 0 ? view.style | ES_READONLY : view.style & ~static_cast<DWORD>(ES_READONLY);
       *result = TRUE;
       return true;
-    case WM_CUT: CutSelection(view); *result = 0; return true;
-    case WM_COPY: CopySelection(view); *result = 0; return true;
-    case WM_PASTE: Paste(view); *result = 0; return true;
-    case WM_CLEAR: ClearSelection(view); *result = 0; return true;
+    case WM_CUT:
+      CutSelection(view);
+      *result = 0;
+      return true;
+    case WM_COPY:
+      CopySelection(view);
+      *result = 0;
+      return true;
+    case WM_PASTE:
+      Paste(view);
+      *result = 0;
+      return true;
+    case WM_CLEAR:
+      ClearSelection(view);
+      *result = 0;
+      return true;
     default: return false;
   }
 }

@@ -124,7 +124,8 @@ class LinePainter {
       // text colour, set ones in the background colour).
       static const WORD kRows[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
       const GdiObject pattern(CreateBitmap(8, 8, 1, 1, kRows));
-      const GdiObject dots(pattern.Get() != nullptr ? CreatePatternBrush(static_cast<HBITMAP>(pattern.Get())) : nullptr);
+      const GdiObject dots(pattern.Get() != nullptr ? CreatePatternBrush(static_cast<HBITMAP>(pattern.Get()))
+                                                    : nullptr);
       const RECT line{left, bottom - 1, right, bottom};
       SetTextColor(dc_, text_);
       SetBkColor(dc_, back_);
@@ -169,7 +170,7 @@ class LinePainter {
   size_t selStart_ = 0, selEnd_ = 0;  // the selection drawn; empty when it is hidden
   char bytes_[kRunMax];
   INT dx_[kRunMax];
-  int count_ = 0;                     // bytes in the run being collected
+  int count_ = 0;  // bytes in the run being collected
   int runLeft_ = 0, runRight_ = 0;
   bool runSelected_ = false;
 };

@@ -22,9 +22,7 @@ int HorizontalExtent(const TextView& view) {
   return (needed + kExtentStep - 1) / kExtentStep * kExtentStep;
 }
 
-long long MaxScrollX(const TextView& view) {
-  return std::max(0, HorizontalExtent(view) - ClientWidth(view));
-}
+long long MaxScrollX(const TextView& view) { return std::max(0, HorizontalExtent(view) - ClientWidth(view)); }
 
 // What a bar shows for its current values.
 BarLook LookOf(const TextView& view, int bar) {
@@ -135,8 +133,7 @@ int TextAreaWidth(const TextView& view) { return ClientWidth(view) - 2 * kMargin
 void UpdateScrollBars(TextView& view) {
   if (!view.redraw) return;
   if ((view.style & WS_VSCROLL) != 0) {
-    SetBar(view, SB_VERT, view.vertical, static_cast<int>(ScreenRowCount(view)) - 1, VisibleLines(view),
-           view.topLine);
+    SetBar(view, SB_VERT, view.vertical, static_cast<int>(ScreenRowCount(view)) - 1, VisibleLines(view), view.topLine);
   }
   if ((view.style & WS_HSCROLL) != 0) {
     const int extent = HorizontalExtent(view), page = ClientWidth(view);

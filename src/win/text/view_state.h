@@ -17,18 +17,18 @@
 
 namespace wrenna::textview {
 
-inline constexpr int kMargin = 2;             // blank pixels left of the text
-inline constexpr UINT_PTR kDragTimer = 1;     // auto-scroll while a drag is outside the window
+inline constexpr int kMargin = 2;          // blank pixels left of the text
+inline constexpr UINT_PTR kDragTimer = 1;  // auto-scroll while a drag is outside the window
 inline constexpr UINT kDragTimerMs = 50;
 inline constexpr UINT kRefreshScrollBars = WM_USER + 0x200;  // posted: draw the scroll bars anew
-inline constexpr int kTabStopChars = 8;        // tab stops every this many average character widths
-inline constexpr int kExtentStep = 256;       // an unwrapped view's horizontal extent grows in these steps
+inline constexpr int kTabStopChars = 8;                      // tab stops every this many average character widths
+inline constexpr int kExtentStep = 256;          // an unwrapped view's horizontal extent grows in these steps
 inline constexpr int kUnwrappedWidth = 1 << 29;  // the row width of a view that does not wrap
 
 // What the font gives the layout.
 struct FontMetrics {
-  int lineHeight = 16;    // tmHeight: one line of text, in pixels
-  int averageWidth = 8;   // tmAveCharWidth
+  int lineHeight = 16;   // tmHeight: one line of text, in pixels
+  int averageWidth = 8;  // tmAveCharWidth
 };
 
 // Where a scroll bar's thumb lies, in pixels, and whether the bar is enabled: what it shows.
@@ -59,30 +59,30 @@ struct ImeState {
 
 struct TextView {
   HWND window = nullptr;
-  HWND parent = nullptr;                // receives WM_COMMAND notifications; may be null
-  DWORD style = 0;                      // window and ES_ styles (ES_READONLY may change)
+  HWND parent = nullptr;  // receives WM_COMMAND notifications; may be null
+  DWORD style = 0;        // window and ES_ styles (ES_READONLY may change)
   text::TextBuffer buffer;
-  HFONT font = nullptr;                 // as given by WM_SETFONT; null draws with the system font
+  HFONT font = nullptr;  // as given by WM_SETFONT; null draws with the system font
   FontMetrics metrics;
   std::array<uint16_t, 256> byteWidths{};  // width of each one-byte character; a lone lead byte's cell
-  std::vector<uint16_t> pairWidths;     // two-byte characters by (lead, trail); 0 = not measured yet
-  HDC dc = nullptr;                     // memory DC with the font selected: measuring and back buffer
+  std::vector<uint16_t> pairWidths;        // two-byte characters by (lead, trail); 0 = not measured yet
+  HDC dc = nullptr;                        // memory DC with the font selected: measuring and back buffer
   HGDIOBJ initialBitmap = nullptr, initialFont = nullptr;  // what dc held when created
-  HBITMAP backBitmap = nullptr;         // selected into dc while it exists
+  HBITMAP backBitmap = nullptr;                            // selected into dc while it exists
   SIZE backSize{0, 0};
-  text::LineBreakRules breakRules;      // what hangs at a row's end and what never ends one
-  text::WrappedRows rows;               // the text's rows, always up to date with the buffer
-  bool caretAtRowEnd = false;           // the caret, at a wrapped row's end, shows there rather than
-                                        // at the next row's start (End, a click past a row's end)
-  int topLine = 0;                      // first visible row, 0 <= topLine <= max(0, rows - visible)
-  int scrollX = 0;                      // pixels scrolled to the left, >= 0
-  int goalX = -1;                       // x that Up/Down/PgUp/PgDn aim for; -1 = the caret's own
-  int wheelRemainder = 0;               // wheel delta not yet turned into lines
-  bool redraw = true;                   // WM_SETREDRAW: false stops painting and scroll bar updates
+  text::LineBreakRules breakRules;  // what hangs at a row's end and what never ends one
+  text::WrappedRows rows;           // the text's rows, always up to date with the buffer
+  bool caretAtRowEnd = false;       // the caret, at a wrapped row's end, shows there rather than
+                                    // at the next row's start (End, a click past a row's end)
+  int topLine = 0;                  // first visible row, 0 <= topLine <= max(0, rows - visible)
+  int scrollX = 0;                  // pixels scrolled to the left, >= 0
+  int goalX = -1;                   // x that Up/Down/PgUp/PgDn aim for; -1 = the caret's own
+  int wheelRemainder = 0;           // wheel delta not yet turned into lines
+  bool redraw = true;               // WM_SETREDRAW: false stops painting and scroll bar updates
   bool focused = false;
-  bool selecting = false;               // left button held after a press in the text
-  bool barRefreshPosted = false;        // kRefreshScrollBars is in the queue
-  uint8_t pendingLead = 0;              // lead byte of a character typed as two WM_CHAR; 0 = none
+  bool selecting = false;         // left button held after a press in the text
+  bool barRefreshPosted = false;  // kRefreshScrollBars is in the queue
+  uint8_t pendingLead = 0;        // lead byte of a character typed as two WM_CHAR; 0 = none
   ScrollBarState vertical, horizontal;
   ImeState ime;
 

@@ -40,7 +40,8 @@ void AppTest::TearDown() {
 std::string AppTest::DocumentText() {
   const int length = static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXTLENGTH, 0, 0));
   std::string text(length + 1, '\0');
-  const int got = static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+  const int got =
+      static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
   text.resize(got);
   return text;
 }

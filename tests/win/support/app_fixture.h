@@ -1,7 +1,7 @@
 #pragma once
 // A fixture that starts the program as WinMain does, up to the message loop, in this process.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

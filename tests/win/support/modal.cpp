@@ -163,10 +163,8 @@ void RemoveTree(const std::string& folder) {
   ForEachEntry(folder, [&folder](const WIN32_FIND_DATAA& data) {
     const std::string full = folder + "\\" + data.cFileName;
     SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      RemoveTree(full);
-    else
-      DeleteFileA(full.c_str());
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+    else DeleteFileA(full.c_str());
   });
   SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryA(folder.c_str());
@@ -254,12 +252,15 @@ int CountThreadWindowsOfClass(const char* className) {
     const char* name;
     int found;
   } search{className, 0};
-  EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM p) -> BOOL {
-    auto* s = reinterpret_cast<Search*>(p);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpiA(name, s->name) == 0) ++s->found;
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&search));
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpiA(name, s->name) == 0) ++s->found;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
   return search.found;
 }

@@ -13,7 +13,7 @@ struct DialogSeen {
   std::string caption;  // window text, as code page 932 bytes
   std::string text;     // message box text (static 0xFFFF); empty for other dialogs
   HWND owner = nullptr;
-  UINT icon = 0;        // MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION or 0
+  UINT icon = 0;  // MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONERROR, MB_ICONQUESTION or 0
   bool isMessageBox = false;
 };
 

@@ -1,7 +1,7 @@
 #include "support/print_queue.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 

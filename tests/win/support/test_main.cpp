@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 // The window tests' entry. A crash must end the process with an error, never wait for a person.
 int main(int argc, char** argv) {
