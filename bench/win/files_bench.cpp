@@ -48,22 +48,22 @@ int main() {
 
   std::printf("Load and save of a %d-byte document (goal: each under 100 ms)\n", kFileLength);
   for (int round = 1; round <= 3; ++round) {
-    SetWindowTextA(g_mainEdit, "");
+    SetWindowTextA(g_main.edit, "");
     Pump();
     double start = NowMs();
-    const int loaded = LoadDocumentFile(g_mainEdit, source.c_str());
+    const int loaded = LoadDocumentFile(g_main.edit, source.c_str());
     Pump();  // the repaint belongs to the cost
     const double load = NowMs() - start;
 
-    SetWindowTextA(g_mainEdit, "");
+    SetWindowTextA(g_main.edit, "");
     Pump();
     start = NowMs();
-    SetWindowTextA(g_mainEdit, text.c_str());
+    SetWindowTextA(g_main.edit, text.c_str());
     Pump();
     const double setText = NowMs() - start;
 
     start = NowMs();
-    const int saved = SaveDocumentFile(g_mainEdit, target.c_str());
+    const int saved = SaveDocumentFile(g_main.edit, target.c_str());
     const double save = NowMs() - start;
 
     start = NowMs();

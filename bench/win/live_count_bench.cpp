@@ -22,19 +22,19 @@ namespace {
 // Paints everything the keystroke invalidated, as the loop does once its queue is empty.
 void PaintPending() {
   Pump();
-  UpdateWindow(g_mainEdit);
+  UpdateWindow(g_main.edit);
   if (CounterWindow() != nullptr) UpdateWindow(CounterWindow());
   GdiFlush();
 }
 
 double KeystrokeMs(size_t caret, int runs) {
-  SendMessageA(g_mainEdit, EM_SETSEL, caret, caret);
-  SendMessageA(g_mainEdit, EM_SCROLLCARET, 0, 0);
+  SendMessageA(g_main.edit, EM_SETSEL, caret, caret);
+  SendMessageA(g_main.edit, EM_SCROLLCARET, 0, 0);
   PaintPending();
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
     const double start = NowMs();
-    SendMessageA(g_mainEdit, WM_CHAR, i % 2 == 0 ? 'x' : '\b', 1);
+    SendMessageA(g_main.edit, WM_CHAR, i % 2 == 0 ? 'x' : '\b', 1);
     PaintPending();
     samples.push_back(NowMs() - start);
   }
@@ -46,8 +46,8 @@ double KeystrokeMs(size_t caret, int runs) {
 int main() {
   if (!StartApplication(GetModuleHandleA(nullptr))) return 1;
   const std::string text = ManuscriptLines(59999);  // one more byte fits
-  SetWindowTextA(g_mainEdit, text.c_str());
-  SetFocus(g_mainEdit);
+  SetWindowTextA(g_main.edit, text.c_str());
+  SetFocus(g_main.edit);
   constexpr int kRuns = 200;
   struct Row {
     const char* where;

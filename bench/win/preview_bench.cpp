@@ -38,8 +38,8 @@ std::string Manuscript() {
 int main() {
   if (!StartApplication(GetModuleHandleA(nullptr))) return 1;
   const std::string text = Manuscript();
-  SetWindowTextA(g_mainEdit, text.c_str());
-  SendMessageA(g_mainWindow, WM_COMMAND, kCmdManuscriptPreview, 0);
+  SetWindowTextA(g_main.edit, text.c_str());
+  SendMessageA(g_main.window, WM_COMMAND, kCmdManuscriptPreview, 0);
   const HWND preview = ManuscriptPreview();
   SetWindowPos(preview, HWND_TOP, 0, 0, 900, 640, 0);
   Pump();
@@ -55,7 +55,7 @@ int main() {
   HDC dc = GetDC(preview);
   const std::string face = ManuscriptFaceName();
   for (int round = 0; round < 21; ++round) {
-    SetWindowTextA(g_mainEdit, (round % 2 == 0 ? changed : text).c_str());
+    SetWindowTextA(g_main.edit, (round % 2 == 0 ? changed : text).c_str());
     double start = NowMs();
     RedrawWindow(preview, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     GdiFlush();

@@ -27,8 +27,8 @@ std::string TextOf(HWND edit) {
 // Replace All of every 'a' by replacement in the main edit control, as the Replace button sends it.
 double TimeReplaceAll(const char* replacement) {
   const std::string document(kTextLength, 'a');
-  SetWindowTextA(g_mainEdit, document.c_str());
-  SendMessageA(g_mainEdit, EM_SETSEL, 0, 0);
+  SetWindowTextA(g_main.edit, document.c_str());
+  SendMessageA(g_main.edit, EM_SETSEL, 0, 0);
   Pump();
   std::strcpy(g_find.text, "a");
   std::strcpy(g_find.replaceText, replacement);
@@ -40,12 +40,12 @@ double TimeReplaceAll(const char* replacement) {
   record.lpstrReplaceWith = g_find.replaceText;
 
   const double start = NowMs();
-  SendMessageA(g_mainWindow, g_findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));
+  SendMessageA(g_main.window, g_main.findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));
   Pump();  // the repaint belongs to the cost
   const double elapsed = NowMs() - start;
 
   const std::string expected(kTextLength * std::strlen(replacement), replacement[0]);
-  if (TextOf(g_mainEdit) != expected) std::printf("  WRONG RESULT for replace text \"%s\"\n", replacement);
+  if (TextOf(g_main.edit) != expected) std::printf("  WRONG RESULT for replace text \"%s\"\n", replacement);
   return elapsed;
 }
 
@@ -53,7 +53,7 @@ double TimeReplaceAll(const char* replacement) {
 double TimePlatformLoop() {
   HWND edit = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", nullptr,
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0, 400,
-                              300, g_mainWindow, nullptr, g_moduleInstance, nullptr);
+                              300, g_main.window, nullptr, g_main.instance, nullptr);
   SendMessageA(edit, EM_LIMITTEXT, kDocumentLimit, 0);
   const std::string document(kTextLength, 'a');
   SetWindowTextA(edit, document.c_str());

@@ -33,8 +33,8 @@ inline void Pump() {
 
 // Closes the editor that StartApplication opened, leaving no recovery copy of the bench's text.
 inline void CloseBenchEditor() {
-  SendMessageA(g_mainEdit, EM_SETMODIFY, FALSE, 0);
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+  SendMessageA(g_main.edit, EM_SETMODIFY, FALSE, 0);
+  SendMessageA(g_main.window, WM_CLOSE, 0, 0);
   Pump();
 }
 

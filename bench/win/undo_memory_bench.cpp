@@ -23,7 +23,7 @@ bool PutOnClipboard(const std::string& bytes) {
   if (block == nullptr) return false;
   std::memcpy(GlobalLock(block), bytes.c_str(), bytes.size() + 1);
   GlobalUnlock(block);
-  if (!OpenClipboard(g_mainWindow)) {
+  if (!OpenClipboard(g_main.window)) {
     GlobalFree(block);
     return false;
   }
@@ -53,8 +53,8 @@ int main() {
   for (int round = 1; round <= 4; ++round) {
     for (int paste = 0; paste < 500; ++paste) {
       if (!PutOnClipboard(std::string(kDocumentLimit, static_cast<char>('a' + paste % 26)))) return 1;
-      SendMessageA(g_mainEdit, EM_SETSEL, 0, -1);
-      SendMessageA(g_mainEdit, WM_PASTE, 0, 0);
+      SendMessageA(g_main.edit, EM_SETSEL, 0, -1);
+      SendMessageA(g_main.edit, WM_PASTE, 0, 0);
       Pump();
     }
     char when[32];

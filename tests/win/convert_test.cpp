@@ -111,7 +111,7 @@ TEST_F(ConvertTest, TruncationNoticeExactlyWhenTheOutputFillsUp) {
     EXPECT_EQ(wrenna::texts::kTruncationNotice, boxes[0].text);
     EXPECT_EQ(wrenna::texts::kTruncationCaption, boxes[0].caption);
     EXPECT_EQ(static_cast<UINT>(MB_ICONINFORMATION), boxes[0].icon);
-    EXPECT_EQ(g_mainWindow, boxes[0].owner);
+    EXPECT_EQ(g_main.window, boxes[0].owner);
     EXPECT_TRUE(oldTextWhileShown);
     EXPECT_TRUE(waitCursorWhileShown);
   }
@@ -119,7 +119,7 @@ TEST_F(ConvertTest, TruncationNoticeExactlyWhenTheOutputFillsUp) {
 
 TEST_F(ConvertTest, NoMemoryLeavesTheDocumentAndShowsTheMemoryBox) {
   // The caption the platform gives a box that passes none.
-  MessageBoxA(g_mainWindow, "reference", nullptr, MB_OK);
+  MessageBoxA(g_main.window, "reference", nullptr, MB_OK);
   ASSERT_EQ(1u, modal.MessageBoxes().size());
   const std::string defaultCaption = modal.MessageBoxes()[0].caption;
   modal.Clear();
@@ -137,7 +137,7 @@ TEST_F(ConvertTest, NoMemoryLeavesTheDocumentAndShowsTheMemoryBox) {
       EXPECT_EQ(wrenna::texts::kMemoryFailure, boxes[0].text);
       EXPECT_EQ(defaultCaption, boxes[0].caption);
       EXPECT_EQ(0u, boxes[0].icon);
-      EXPECT_EQ(g_mainWindow, boxes[0].owner);
+      EXPECT_EQ(g_main.window, boxes[0].owner);
       modal.Clear();
     }
   }

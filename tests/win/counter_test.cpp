@@ -146,7 +146,7 @@ TEST_F(CounterTest, SettingsEditorCreatesTheFileAndShowsTheNormalisedEntries) {
   const HWND editor = CounterSettingsWindow();
   ASSERT_TRUE(IsWindow(editor));
   EXPECT_EQ(texts::kSettingsEditorTitle, WindowText(editor));
-  EXPECT_EQ(g_mainWindow, GetWindow(editor, GW_OWNER));
+  EXPECT_EQ(g_main.window, GetWindow(editor, GW_OWNER));
   EXPECT_NE(nullptr, GetMenu(editor));
   RECT rect;
   GetWindowRect(editor, &rect);
@@ -334,7 +334,7 @@ TEST_F(CounterTest, CounterWindowFollowsTypingAndSavedSettings) {
   const HWND counter = CounterWindow();
   PumpMessages();
   EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("総文字数　0文字")));
-  for (unsigned char byte : Sjis("あいう")) SendMessageA(g_mainEdit, WM_CHAR, byte, 1);
+  for (unsigned char byte : Sjis("あいう")) SendMessageA(g_main.edit, WM_CHAR, byte, 1);
   EXPECT_TRUE(GetUpdateRect(counter, nullptr, FALSE));
   EXPECT_NE(std::string::npos, LastManuscriptReport().find(Sjis("総文字数　0文字")));  // not painted yet
   PumpMessages();
@@ -358,7 +358,7 @@ TEST_F(CounterTest, CounterWindowFollowsTypingAndSavedSettings) {
 // The document's rows hang the kinsoku set as soon as the settings editor saves it, whether or
 // not a counter window is open to read it again.
 TEST_F(CounterTest, SavedKinsokuSetRewrapsTheDocumentWithNoCounterOpen) {
-  const auto y = [](size_t offset) { return HIWORD(SendMessageA(g_mainEdit, EM_POSFROMCHAR, offset, 0)); };
+  const auto y = [](size_t offset) { return HIWORD(SendMessageA(g_main.edit, EM_POSFROMCHAR, offset, 0)); };
   SetDocumentText(Repeat(Sjis("あ"), 400));
   PumpMessages();
   size_t full = 0;  // bytes on the first row

@@ -49,7 +49,7 @@ class FileFaultsTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    SetWindowTextA(g_mainWindow, "Wrenna");
+    SetWindowTextA(g_main.window, "Wrenna");
   }
 
   // A document text of length bytes: letters, two-byte characters and CR LF.
@@ -74,7 +74,7 @@ class FileFaultsTest : public AppTest {
   void ExpectFailedLoad(const std::string& path) {
     const std::string before = DocumentText(), title = Title();
     modal.Clear();
-    EXPECT_EQ(0, LoadDocumentFile(g_mainEdit, path.c_str()));
+    EXPECT_EQ(0, LoadDocumentFile(g_main.edit, path.c_str()));
     ExpectOneBox(texts::kCannotOpenRead);
     EXPECT_EQ(before, DocumentText());
     EXPECT_EQ(title, Title());
@@ -85,7 +85,7 @@ class FileFaultsTest : public AppTest {
     const bool existed = FileExists(path);
     const std::string old = ReadFileBytes(path);
     modal.Clear();
-    EXPECT_EQ(0, SaveDocumentFile(g_mainEdit, path.c_str()));
+    EXPECT_EQ(0, SaveDocumentFile(g_main.edit, path.c_str()));
     ExpectOneBox(texts::kCannotOpenWrite);
     EXPECT_EQ(existed, FileExists(path));
     EXPECT_EQ(old, ReadFileBytes(path));
@@ -95,10 +95,10 @@ class FileFaultsTest : public AppTest {
   void ExpectRoundTrip(const std::string& path, const std::string& text) {
     SetDocumentText(text);
     modal.Clear();
-    ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str())) << path;
+    ASSERT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str())) << path;
     EXPECT_EQ(text, ReadFileBytes(path));
     SetDocumentText("other");
-    ASSERT_EQ(1, LoadDocumentFile(g_mainEdit, path.c_str())) << path;
+    ASSERT_EQ(1, LoadDocumentFile(g_main.edit, path.c_str())) << path;
     EXPECT_EQ(text, DocumentText());
     EXPECT_EQ("[Wrenna]-" + path, Title());
     EXPECT_TRUE(modal.seen().empty());
@@ -203,7 +203,7 @@ TEST_F(FileFaultsTest, ReadOnlyFolderRefusesSavesAndStillLoads) {
   ExpectFailedSave(disk.File("new.txt"));
   EXPECT_EQ(std::vector<std::string>{"old.txt"}, FolderNames(WindowsPath(disk.unixPath())));
   modal.Clear();
-  ASSERT_EQ(1, LoadDocumentFile(g_mainEdit, old.c_str()));
+  ASSERT_EQ(1, LoadDocumentFile(g_main.edit, old.c_str()));
   EXPECT_EQ("old text", DocumentText());
   RunUnix("mount -o remount,rw " + disk.unixPath(), 10000);
 }
@@ -262,7 +262,7 @@ TEST_F(FileFaultsTest, FileShrinkingAndGrowingWhileLoadedGivesABoxOrAWholePrefix
   for (int i = 0; i < 200; ++i) {
     const std::string before = DocumentText(), title = Title();
     modal.Clear();
-    if (LoadDocumentFile(g_mainEdit, path.c_str()) == 1) {
+    if (LoadDocumentFile(g_main.edit, path.c_str()) == 1) {
       ++loaded;
       const std::string text = DocumentText();
       ASSERT_EQ(content.substr(0, text.size()), text) << "load " << i << " gave bytes the file never held";

@@ -40,7 +40,7 @@ class FilesTest : public AppTest {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(caption, boxes[0].caption);
     EXPECT_EQ("", boxes[0].text);
-    EXPECT_EQ(g_mainWindow, boxes[0].owner);  // a box owned by the edit control belongs to its window
+    EXPECT_EQ(g_main.window, boxes[0].owner);  // a box owned by the edit control belongs to its window
   }
 
   TempFolder folder;
@@ -58,7 +58,7 @@ TEST_F(FilesTest, LoadTakesAtMost59999BytesAndShowsTheNoticeFrom59999) {
     WriteFileBytes(path, bytes);
     SetDocumentText("old");
     modal.Clear();
-    EXPECT_EQ(1, LoadDocumentFile(g_mainEdit, path.c_str()));
+    EXPECT_EQ(1, LoadDocumentFile(g_main.edit, path.c_str()));
     EXPECT_EQ(bytes.substr(0, 59999), DocumentText());
     EXPECT_EQ("[Wrenna]-" + path, Title());
     const auto boxes = modal.MessageBoxes();
@@ -67,7 +67,7 @@ TEST_F(FilesTest, LoadTakesAtMost59999BytesAndShowsTheNoticeFrom59999) {
       EXPECT_EQ(texts::kTruncationNotice, boxes[0].text);
       EXPECT_EQ(texts::kTruncationCaption, boxes[0].caption);
       EXPECT_EQ(static_cast<UINT>(MB_ICONINFORMATION), boxes[0].icon);
-      EXPECT_EQ(g_mainWindow, boxes[0].owner);
+      EXPECT_EQ(g_main.window, boxes[0].owner);
     }
   }
 }
@@ -85,7 +85,7 @@ TEST_F(FilesTest, FileOfMoreThanFourGigabytesLoadsItsFirst59999Bytes) {
   ASSERT_TRUE(SetEndOfFile(file));
   CloseHandle(file);
 
-  EXPECT_EQ(1, LoadDocumentFile(g_mainEdit, path.c_str()));
+  EXPECT_EQ(1, LoadDocumentFile(g_main.edit, path.c_str()));
   EXPECT_EQ(head.substr(0, 59999), DocumentText());
   const auto boxes = modal.MessageBoxes();
   ASSERT_EQ(1u, boxes.size());
@@ -96,7 +96,7 @@ TEST_F(FilesTest, FileOfMoreThanFourGigabytesLoadsItsFirst59999Bytes) {
 TEST_F(FilesTest, LoadStopsAtTheFirstNul) {
   const std::string path = folder.File("inner-zero.txt");
   WriteFileBytes(path, std::string("abc\r\n\0def", 9));
-  EXPECT_EQ(1, LoadDocumentFile(g_mainEdit, path.c_str()));
+  EXPECT_EQ(1, LoadDocumentFile(g_main.edit, path.c_str()));
   EXPECT_EQ("abc\r\n", DocumentText());
 }
 
@@ -106,8 +106,8 @@ TEST_F(FilesTest, EveryNonNulByteSurvivesLoadAndSave) {
   std::shuffle(bytes.begin(), bytes.end(), std::mt19937(20261220));
   const std::string source = folder.File("bytes.bin"), copy = folder.File("copy.bin");
   WriteFileBytes(source, bytes);
-  ASSERT_EQ(1, LoadDocumentFile(g_mainEdit, source.c_str()));
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, copy.c_str()));
+  ASSERT_EQ(1, LoadDocumentFile(g_main.edit, source.c_str()));
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, copy.c_str()));
   EXPECT_EQ(bytes, ReadFileBytes(copy));
 }
 
@@ -117,13 +117,13 @@ TEST_F(FilesTest, SaveWritesExactlyTheDocumentBytesAndReplacesLongerFiles) {
   for (const std::string text : {"", "a", "line\r\nnext\n\ttab\r", "\x82\xA0\x82\xA2"}) {
     SCOPED_TRACE(text);
     SetDocumentText(text);
-    EXPECT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str()));
+    EXPECT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str()));
     EXPECT_EQ(text, ReadFileBytes(path));
     EXPECT_EQ("[Wrenna]-" + path, Title());
   }
   const std::string fresh = folder.File("fresh.txt");
   SetDocumentText("new file");
-  EXPECT_EQ(1, SaveDocumentFile(g_mainEdit, fresh.c_str()));
+  EXPECT_EQ(1, SaveDocumentFile(g_main.edit, fresh.c_str()));
   EXPECT_EQ("new file", ReadFileBytes(fresh));
   EXPECT_TRUE(modal.MessageBoxes().empty());
   EXPECT_EQ((std::vector<std::string>{"fresh.txt", "out.txt"}), FolderNames(folder.path()));  // no temporary left
@@ -139,7 +139,7 @@ TEST_F(FilesTest, FailedWriteShowsTheBoxAndLeavesTheOldFileWhole) {
   for (const std::string& target : targets) {
     SCOPED_TRACE(target);
     modal.Clear();
-    EXPECT_EQ(0, SaveDocumentFile(g_mainEdit, target.c_str()));
+    EXPECT_EQ(0, SaveDocumentFile(g_main.edit, target.c_str()));
     ExpectOneFileBox(texts::kCannotOpenWrite);
     EXPECT_EQ("Wrenna", Title());
   }
@@ -157,7 +157,7 @@ TEST_F(FilesTest, FailedReadShowsTheBoxAndChangesNothing) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     modal.Clear();
-    EXPECT_EQ(0, LoadDocumentFile(g_mainEdit, path.c_str()));
+    EXPECT_EQ(0, LoadDocumentFile(g_main.edit, path.c_str()));
     ExpectOneFileBox(texts::kCannotOpenRead);
     EXPECT_EQ("kept", DocumentText());
     EXPECT_EQ("Wrenna", Title());
@@ -174,7 +174,7 @@ TEST_F(FilesTest, SaveWithNoFileLoadedSaysThereIsNothingToOverwrite) {
   ASSERT_EQ(1u, boxes.size());
   EXPECT_EQ(texts::kNoFileToOverwrite, boxes[0].text);
   EXPECT_EQ("", boxes[0].caption);
-  EXPECT_EQ(g_mainWindow, boxes[0].owner);  // a box owned by the edit control belongs to its window
+  EXPECT_EQ(g_main.window, boxes[0].owner);  // a box owned by the edit control belongs to its window
 }
 
 TEST_F(FilesTest, SaveAsTitlesTheFileButSaveWritesTheFileLastLoaded) {

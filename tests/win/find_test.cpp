@@ -36,10 +36,10 @@ class FindTest : public AppTest {
   }
   static void Type(HWND dialog, int id, const std::string& text) { SetDlgItemTextA(dialog, id, text.c_str()); }
   static void Press(HWND dialog, int id) { SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
-  static void Select(int start, int end) { SendMessageA(g_mainEdit, EM_SETSEL, start, end); }
+  static void Select(int start, int end) { SendMessageA(g_main.edit, EM_SETSEL, start, end); }
   static std::pair<int, int> Selection() {
     DWORD start = 0, end = 0;
-    SendMessageA(g_mainEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageA(g_main.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {static_cast<int>(start), static_cast<int>(end)};
   }
   size_t NotFoundBoxes() const {
@@ -49,7 +49,7 @@ class FindTest : public AppTest {
       EXPECT_EQ("Text not found!", box.text);
       EXPECT_EQ("Wrenna", box.caption);
       EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), box.icon);
-      EXPECT_EQ(g_mainWindow, box.owner);
+      EXPECT_EQ(g_main.window, box.owner);
       ++count;
     }
     return count;
@@ -188,7 +188,7 @@ TEST_F(FindTest, EmptyFindTextDoesNothing) {
   record.lpstrReplaceWith = g_find.replaceText;
   for (DWORD flags : {FR_FINDNEXT, FR_REPLACE, FR_REPLACEALL}) {
     record.Flags = flags;
-    SendMessageA(g_mainWindow, g_findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));
+    SendMessageA(g_main.window, g_main.findReplaceMessage, 0, reinterpret_cast<LPARAM>(&record));
   }
   EXPECT_EQ("abc", DocumentText());
   EXPECT_EQ(Range(1, 1), Selection());

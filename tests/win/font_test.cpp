@@ -168,7 +168,7 @@ TEST_F(FontTest, AFontOfAnotherScriptStillDrawsTheDocumentAsShiftJis) {
   g_font.description.lfCharSet = ANSI_CHARSET;
   g_font.description.lfUnderline = TRUE;
   std::strcpy(g_font.description.lfFaceName, "Tahoma");
-  ApplyChosenFont(g_mainEdit);
+  ApplyChosenFont(g_main.edit);
 
   EXPECT_EQ(ANSI_CHARSET, g_font.description.lfCharSet);  // the choice itself is kept
   LOGFONTA applied = {};

@@ -34,7 +34,7 @@ class KeptCopiesTest : public AppTest {
 
   // Types bytes at the caret as one change, as the user's edits reach the main window.
   static void Edit(const std::string& bytes) {
-    SendMessageA(g_mainEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(bytes.c_str()));
+    SendMessageA(g_main.edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(bytes.c_str()));
   }
 
   std::string Folder(const char* name) const { return kept.File(name); }
@@ -62,7 +62,7 @@ TEST_F(KeptCopiesTest, ClosingWithUnsavedTextWritesItsRecoveryCopy) {
   EXPECT_TRUE(Copies().empty());  // nothing before the delay or the close
   modal.Clear();
   Command(kCmdExit);
-  EXPECT_FALSE(IsWindow(g_mainWindow));
+  EXPECT_FALSE(IsWindow(g_main.window));
   EXPECT_TRUE(modal.seen().empty());
   EXPECT_EQ(AllBytes(), OnlyCopy());
   const std::string name = Copies()[0];
@@ -72,16 +72,16 @@ TEST_F(KeptCopiesTest, ClosingWithUnsavedTextWritesItsRecoveryCopy) {
 
 TEST_F(KeptCopiesTest, TheCloseBoxAndTheEndOfTheSessionKeepTheTextToo) {
   Edit("first");
-  SendMessageA(g_mainWindow, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+  SendMessageA(g_main.window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
   EXPECT_EQ("first", OnlyCopy());
   Edit(" second");
-  SendMessageA(g_mainWindow, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  SendMessageA(g_main.window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
   EXPECT_EQ("first second", OnlyCopy());  // the same copy, written afresh
   Edit(" third");
   modal.Clear();
-  SendMessageA(g_mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageA(g_main.window, WM_SYSCOMMAND, SC_CLOSE, 0);
   PumpMessages();
-  EXPECT_FALSE(IsWindow(g_mainWindow));
+  EXPECT_FALSE(IsWindow(g_main.window));
   EXPECT_TRUE(modal.seen().empty());
   EXPECT_EQ("first second third", OnlyCopy());
 }
@@ -98,7 +98,7 @@ TEST_F(KeptCopiesTest, NoCopyOfTextThatIsSavedLoadedOrUnchanged) {
   Edit("to be saved");
   g_now += kRecoveryTickMs + wrenna::kAutosaveDelayMs;
   ASSERT_TRUE(PumpUntil([&] { return Copies().size() == 1; }, 5000));
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str()));
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str()));
   EXPECT_TRUE(Copies().empty());
   Command(kCmdExit);
   EXPECT_TRUE(Copies().empty());
@@ -122,10 +122,10 @@ TEST_F(KeptCopiesTest, AutosaveWritesTheCopyThirtySecondsAfterAChange) {
   Edit(" one");
   g_now += 20000;
   Edit(" two");
-  SendMessageA(g_mainWindow, WM_TIMER, kRecoveryTimer, 0);
+  SendMessageA(g_main.window, WM_TIMER, kRecoveryTimer, 0);
   EXPECT_EQ("draft", OnlyCopy());
   g_now += 10000;
-  SendMessageA(g_mainWindow, WM_TIMER, kRecoveryTimer, 0);
+  SendMessageA(g_main.window, WM_TIMER, kRecoveryTimer, 0);
   EXPECT_EQ("draft one two", OnlyCopy());
   // Nothing more to write: the next close leaves the copy as it is.
   Command(kCmdExit);
@@ -171,10 +171,10 @@ TEST_F(KeptCopiesTest, SavesOverAFileKeepItsPreviousContents) {
   const std::string path = files.File("chapter.txt");
   WriteFileBytes(path, "version 1");
   SetDocumentText("version 2");
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str()));
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str()));
   SetDocumentText("version 3");
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str()));
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str()));  // the same text again
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str()));
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str()));  // the same text again
   const std::string backups = Folder("backup");
   auto names = FolderNames(backups);
   ASSERT_EQ(2u, names.size());
@@ -185,13 +185,13 @@ TEST_F(KeptCopiesTest, SavesOverAFileKeepItsPreviousContents) {
 
   // A new file needs no backup; another name keeps its own versions.
   const std::string other = files.File("other.txt");
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, other.c_str()));
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, other.c_str()));
   for (int i = 4; i <= 15; ++i) {
     SetDocumentText("version " + std::to_string(i));
-    ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, path.c_str()));
+    ASSERT_EQ(1, SaveDocumentFile(g_main.edit, path.c_str()));
   }
   SetDocumentText("other 2");
-  ASSERT_EQ(1, SaveDocumentFile(g_mainEdit, other.c_str()));
+  ASSERT_EQ(1, SaveDocumentFile(g_main.edit, other.c_str()));
   names = FolderNames(backups);
   ASSERT_EQ(wrenna::kBackupsKeptPerName + 1, names.size());
   EXPECT_EQ("version 5", ReadFileBytes(backups + "\\" + names[0]));  // 1 to 4 went, oldest first

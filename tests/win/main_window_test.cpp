@@ -44,35 +44,35 @@ void CollectMenu(HMENU menu, int depth, std::vector<std::string>& out) {
 
 TEST_F(MainWindowTest, OpensCentredWithTitleAndEditControl) {
   EXPECT_EQ("Wrenna", Title());
-  EXPECT_TRUE(IsWindowVisible(g_mainWindow));
+  EXPECT_TRUE(IsWindowVisible(g_main.window));
 
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   RECT r;
-  GetWindowRect(g_mainWindow, &r);
+  GetWindowRect(g_main.window, &r);
   EXPECT_EQ(cx / 4, r.left);
   EXPECT_EQ(cy / 4, r.top);
   EXPECT_EQ(cx / 2, r.right - r.left);
   EXPECT_EQ(cy / 2 - 9, r.bottom - r.top);
-  EXPECT_EQ(WS_EX_OVERLAPPEDWINDOW, GetWindowLongA(g_mainWindow, GWL_EXSTYLE) & WS_EX_OVERLAPPEDWINDOW);
+  EXPECT_EQ(WS_EX_OVERLAPPEDWINDOW, GetWindowLongA(g_main.window, GWL_EXSTYLE) & WS_EX_OVERLAPPEDWINDOW);
 
-  ASSERT_NE(nullptr, g_mainEdit);
-  EXPECT_EQ(g_mainEdit, GetDlgItem(g_mainWindow, kMainEditId));
+  ASSERT_NE(nullptr, g_main.edit);
+  EXPECT_EQ(g_main.edit, GetDlgItem(g_main.window, kMainEditId));
   char className[64] = {};
-  GetClassNameA(g_mainEdit, className, sizeof className);
+  GetClassNameA(g_main.edit, className, sizeof className);
   EXPECT_STREQ(kTextViewClassName, className);
-  const LONG style = GetWindowLongA(g_mainEdit, GWL_STYLE);
+  const LONG style = GetWindowLongA(g_main.edit, GWL_STYLE);
   const LONG wanted = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE;
   EXPECT_EQ(wanted, style & wanted);
 }
 
 TEST_F(MainWindowTest, EditControlFillsTheClientAreaAfterEachResize) {
   for (const SIZE size : {SIZE{640, 480}, SIZE{300, 200}, SIZE{801, 603}}) {
-    SetWindowPos(g_mainWindow, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(g_main.window, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     PumpMessages();
     RECT client, edit;
-    GetClientRect(g_mainWindow, &client);
-    GetWindowRect(g_mainEdit, &edit);
-    MapWindowPoints(nullptr, g_mainWindow, reinterpret_cast<POINT*>(&edit), 2);
+    GetClientRect(g_main.window, &client);
+    GetWindowRect(g_main.edit, &edit);
+    MapWindowPoints(nullptr, g_main.window, reinterpret_cast<POINT*>(&edit), 2);
     EXPECT_EQ(0, edit.left);
     EXPECT_EQ(0, edit.top);
     EXPECT_EQ(client.right, edit.right) << size.cx;
@@ -82,12 +82,12 @@ TEST_F(MainWindowTest, EditControlFillsTheClientAreaAfterEachResize) {
 
 TEST_F(MainWindowTest, ActivationPutsTheFocusInTheEditControl) {
   SetFocus(nullptr);
-  SendMessageA(g_mainWindow, WM_SETFOCUS, 0, 0);
-  EXPECT_EQ(g_mainEdit, GetFocus());
-  SetActiveWindow(g_mainWindow);
-  SetFocus(g_mainWindow);
+  SendMessageA(g_main.window, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(g_main.edit, GetFocus());
+  SetActiveWindow(g_main.window);
+  SetFocus(g_main.window);
   PumpMessages();
-  EXPECT_EQ(g_mainEdit, GetFocus());
+  EXPECT_EQ(g_main.edit, GetFocus());
 }
 
 TEST_F(MainWindowTest, MenuTreeHasTheTextsAndCommandsInOrder) {
@@ -139,7 +139,7 @@ TEST_F(MainWindowTest, MenuTreeHasTheTextsAndCommandsInOrder) {
     want.push_back(line);
   }
   std::vector<std::string> got;
-  CollectMenu(GetMenu(g_mainWindow), 0, got);
+  CollectMenu(GetMenu(g_main.window), 0, got);
   EXPECT_EQ(want, got);
 }
 
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, EditCommandsWorkOnTheSelection) {
   SetDocumentText(Sjis("原稿用紙 abc"));
   Command(kCmdSelectAll);
   DWORD start = 1, end = 0;
-  SendMessageA(g_mainEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageA(g_main.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(0u, start);
   EXPECT_EQ(Sjis("原稿用紙 abc").size(), end);
 
@@ -173,40 +173,40 @@ TEST_F(MainWindowTest, EditCommandsWorkOnTheSelection) {
 }
 
 TEST_F(MainWindowTest, OutOfSpaceNotificationShowsTheErrorBox) {
-  SendMessageA(g_mainWindow, WM_COMMAND, MAKEWPARAM(kMainEditId, EN_ERRSPACE), reinterpret_cast<LPARAM>(g_mainEdit));
+  SendMessageA(g_main.window, WM_COMMAND, MAKEWPARAM(kMainEditId, EN_ERRSPACE), reinterpret_cast<LPARAM>(g_main.edit));
   ASSERT_EQ(1u, modal.seen().size());
   const DialogSeen& box = modal.seen()[0];
   EXPECT_EQ("Edit control out of space.", box.text);
   EXPECT_EQ("Edit", box.caption);
   EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), box.icon);
-  EXPECT_EQ(g_mainWindow, box.owner);
+  EXPECT_EQ(g_main.window, box.owner);
 }
 
 TEST_F(MainWindowTest, OtherEditNotificationsAndUnknownCommandsDoNothing) {
   SetDocumentText("abc");
   for (WORD code : {EN_CHANGE, EN_UPDATE, EN_MAXTEXT, EN_SETFOCUS, EN_KILLFOCUS, EN_VSCROLL})
-    SendMessageA(g_mainWindow, WM_COMMAND, MAKEWPARAM(kMainEditId, code), reinterpret_cast<LPARAM>(g_mainEdit));
+    SendMessageA(g_main.window, WM_COMMAND, MAKEWPARAM(kMainEditId, code), reinterpret_cast<LPARAM>(g_main.edit));
   Command(999);
   Command(MAKEWPARAM(kCmdSelectAll, EN_CHANGE));  // a notification code in the high word matches no row
   DWORD start = 7, end = 7;
-  SendMessageA(g_mainEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  SendMessageA(g_main.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   EXPECT_EQ(start, end);
   EXPECT_EQ("abc", DocumentText());
   EXPECT_TRUE(modal.seen().empty());
-  EXPECT_TRUE(IsWindow(g_mainWindow));
+  EXPECT_TRUE(IsWindow(g_main.window));
 }
 
 TEST_F(MainWindowTest, CloseCommandEndsTheLoopWithExitCodeZero) {
   SetDocumentText("unsaved text");
-  PostMessageA(g_mainWindow, WM_COMMAND, kCmdExit, 0);
+  PostMessageA(g_main.window, WM_COMMAND, kCmdExit, 0);
   EXPECT_EQ(0, RunMessageLoop());
-  EXPECT_FALSE(IsWindow(g_mainWindow));
+  EXPECT_FALSE(IsWindow(g_main.window));
   EXPECT_TRUE(modal.seen().empty());  // nothing asked, nothing saved
 }
 
 TEST_F(MainWindowTest, CloseBoxEndsTheLoopWithExitCodeZero) {
-  PostMessageA(g_mainWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+  PostMessageA(g_main.window, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(0, RunMessageLoop());
-  EXPECT_FALSE(IsWindow(g_mainWindow));
-  EXPECT_FALSE(IsWindow(g_mainEdit));
+  EXPECT_FALSE(IsWindow(g_main.window));
+  EXPECT_FALSE(IsWindow(g_main.edit));
 }

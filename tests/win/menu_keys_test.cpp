@@ -34,7 +34,7 @@ class MenuKeysTest : public AppTest {
     g_keyCommands.clear();
     g_recording = true;
     g_mainProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(g_mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingMainProc)));
+        SetWindowLongPtrA(g_main.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingMainProc)));
   }
   void TearDown() override {
     g_recording = false;
@@ -53,7 +53,7 @@ class MenuKeysTest : public AppTest {
   }
   static std::pair<DWORD, DWORD> Selection() {
     DWORD start = 0, end = 0;
-    SendMessageA(g_mainEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageA(g_main.edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return {start, end};
   }
 };
@@ -69,14 +69,14 @@ TEST_F(MenuKeysTest, EachKeyRunsItsMenuCommand) {
   };
   for (const auto& k : keys) {
     g_keyCommands.clear();
-    Press(g_mainEdit, k.key, k.control);
+    Press(g_main.edit, k.key, k.control);
     EXPECT_EQ(std::vector<int>{k.command}, g_keyCommands) << "key " << k.key;
   }
   // Without Ctrl the letters are typed; with Shift as well they are no command either.
   g_keyCommands.clear();
   SetDocumentText("");
-  Press(g_mainEdit, 'S');
-  Press(g_mainEdit, 'S', true, true);
+  Press(g_main.edit, 'S');
+  Press(g_main.edit, 'S', true, true);
   EXPECT_TRUE(g_keyCommands.empty());
   EXPECT_EQ("s", DocumentText());
 }
@@ -84,17 +84,17 @@ TEST_F(MenuKeysTest, EachKeyRunsItsMenuCommand) {
 // Ctrl+A, Z, Y, X, C and V are the text component's own keys, not commands.
 TEST_F(MenuKeysTest, EditingKeysStillReachTheDocument) {
   SetDocumentText("one two");
-  Press(g_mainEdit, 'A', true);
+  Press(g_main.edit, 'A', true);
   EXPECT_EQ(std::make_pair(DWORD{0}, DWORD{7}), Selection());
-  Press(g_mainEdit, 'C', true);
-  Press(g_mainEdit, 'X', true);
+  Press(g_main.edit, 'C', true);
+  Press(g_main.edit, 'X', true);
   EXPECT_EQ("", DocumentText());
-  Press(g_mainEdit, 'V', true);
-  Press(g_mainEdit, 'V', true);
+  Press(g_main.edit, 'V', true);
+  Press(g_main.edit, 'V', true);
   EXPECT_EQ("one twoone two", DocumentText());
-  Press(g_mainEdit, 'Z', true);
+  Press(g_main.edit, 'Z', true);
   EXPECT_EQ("one two", DocumentText());
-  Press(g_mainEdit, 'Y', true);
+  Press(g_main.edit, 'Y', true);
   EXPECT_EQ("one twoone two", DocumentText());
   EXPECT_TRUE(g_keyCommands.empty());
 }
@@ -104,9 +104,9 @@ TEST_F(MenuKeysTest, EditingKeysStillReachTheDocument) {
 TEST_F(MenuKeysTest, KeysInTheFindDialog) {
   g_recording = false;
   SetDocumentText("abc abc abc");
-  SendMessageA(g_mainEdit, EM_SETSEL, 0, 0);
+  SendMessageA(g_main.edit, EM_SETSEL, 0, 0);
   modal.Then(ModalCatcher::Keep());
-  Press(g_mainEdit, 'F', true);  // opens the dialog for real
+  Press(g_main.edit, 'F', true);  // opens the dialog for real
   HWND dialog = g_find.dialog;
   ASSERT_NE(nullptr, dialog);
   HWND findBox = GetDlgItem(dialog, edt1);
@@ -131,12 +131,12 @@ TEST_F(MenuKeysTest, KeysInTheFindDialog) {
 // Ctrl+S saves the document, not the counter settings the editor window shows.
 TEST_F(MenuKeysTest, KeysRunTheirCommandsForRealAndNotInTheCounterEditor) {
   g_recording = false;
-  Press(g_mainEdit, 'S', true);  // no file loaded yet: the box says so
+  Press(g_main.edit, 'S', true);  // no file loaded yet: the box says so
   ASSERT_EQ(1u, modal.MessageBoxes().size());
   EXPECT_EQ(Sjis("上書きﾌｧｲﾙがありません！"), modal.MessageBoxes()[0].text);
   modal.Clear();
   g_recording = true;
-  SendMessageA(g_mainWindow, WM_COMMAND, kCmdCounterSettings, 0);
+  SendMessageA(g_main.window, WM_COMMAND, kCmdCounterSettings, 0);
   PumpMessages();
   HWND editor = FindWindowA("CounterIni", nullptr);
   ASSERT_NE(nullptr, editor);

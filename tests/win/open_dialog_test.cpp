@@ -84,7 +84,7 @@ TEST_F(OpenDialogTest, WidensByTheStripCentresAndAddsBothPanes) {
   char file[MAX_PATH] = {};
   OPENFILENAMEA plain = {};
   plain.lStructSize = sizeof plain;
-  plain.hwndOwner = g_mainWindow;
+  plain.hwndOwner = g_main.window;
   plain.lpstrFile = file;
   plain.nMaxFile = sizeof file;
   plain.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;

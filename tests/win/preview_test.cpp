@@ -62,7 +62,7 @@ TEST_F(PreviewTest, OpensOnceOwnedByTheMainWindowWithItsMenu) {
   const HWND second = ManuscriptPreview();
   EXPECT_FALSE(IsWindow(first));
   EXPECT_EQ(1, CountThreadWindowsOfClass(kManuscriptPreviewClassName));
-  EXPECT_EQ(g_mainWindow, GetWindow(second, GW_OWNER));
+  EXPECT_EQ(g_main.window, GetWindow(second, GW_OWNER));
   EXPECT_EQ(SheetTitle(1, 1), PaintedTitle());  // an empty text is one blank sheet
 
   HMENU menu = GetMenu(second);
@@ -141,8 +141,8 @@ TEST_F(PreviewTest, FollowsEditsConversionsAndSavedSettings) {
   const HWND preview = ManuscriptPreview();
   EXPECT_EQ(SheetTitle(1, 3), PaintedTitle());
   Key(VK_END);
-  SendMessageA(g_mainEdit, EM_SETSEL, 0, -1);
-  SendMessageA(g_mainEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(LinesOfOneCharacter(25).c_str()));
+  SendMessageA(g_main.edit, EM_SETSEL, 0, -1);
+  SendMessageA(g_main.edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(LinesOfOneCharacter(25).c_str()));
   EXPECT_TRUE(GetUpdateRect(preview, nullptr, FALSE));
   PumpMessages();  // the preview paints in the loop, as after typing
   EXPECT_EQ(SheetTitle(2, 2), WindowText(preview));

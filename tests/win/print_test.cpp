@@ -88,7 +88,7 @@ class PrintTest : public AppTest {
     RemovePdfFiles();
     g_trace = FetchTrace{};
     g_editProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(g_mainEdit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TracingEditProc)));
+        SetWindowLongPtrA(g_main.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TracingEditProc)));
   }
 
   // Prints the document through command 160 and returns the pages of the one PDF it made.
@@ -115,13 +115,13 @@ TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
     SCOPED_TRACE(collate ? "collated" : "not collated");
     g_trace = FetchTrace{};
     bool disabledWhilePrinting = true;
-    g_trace.onFetch = [&](int) { disabledWhilePrinting = disabledWhilePrinting && !IsWindowEnabled(g_mainWindow); };
+    g_trace.onFetch = [&](int) { disabledWhilePrinting = disabledWhilePrinting && !IsWindowEnabled(g_main.window); };
     modal.Clear();
     modal.Then(AnswerPrintDialog(3, collate));
     modal.Then(ModalCatcher::Keep());
     const std::vector<std::string> pages = PrintAndReadBack();
     EXPECT_TRUE(disabledWhilePrinting);
-    EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+    EXPECT_TRUE(IsWindowEnabled(g_main.window));
     EXPECT_TRUE(modal.MessageBoxes().empty());
 
     ASSERT_EQ(6u, pages.size());
@@ -147,7 +147,7 @@ TEST_F(PrintTest, ThreeCopiesOfTwoPagesCollatedAndNot) {
 // its Close item greyed; an empty document is one blank page.
 TEST_F(PrintTest, JobNameCancelDialogAndEmptyDocument) {
   std::strcpy(g_files.title, "draft one.txt");
-  SetWindowTextA(g_mainWindow, "Wrenna - draft one.txt");
+  SetWindowTextA(g_main.window, "Wrenna - draft one.txt");
   HWND cancelDialog = nullptr;
   std::string shownTitle;
   UINT closeState = 0;
@@ -223,7 +223,7 @@ TEST_F(PrintTest, CancellingThePrintDialogPrintsNothingAndShowsNoBox) {
   ASSERT_EQ(1u, modal.seen().size());
   EXPECT_TRUE(g_trace.lines.empty());
   EXPECT_EQ(jobs, JobCount());
-  EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+  EXPECT_TRUE(IsWindowEnabled(g_main.window));
 }
 
 // Cancelling while the second copy of page 1 prints: that page is finished, nothing follows,
@@ -255,9 +255,9 @@ TEST_F(PrintTest, CancelFromTheCancelDialogStopsAfterThePageInProgress) {
   EXPECT_EQ("Could not print file (untitleed)", box.text);
   EXPECT_EQ("Wrenna", box.caption);
   EXPECT_EQ(static_cast<UINT>(MB_ICONWARNING), box.icon);
-  EXPECT_EQ(g_mainWindow, box.owner);
+  EXPECT_EQ(g_main.window, box.owner);
   EXPECT_FALSE(IsWindow(cancelDialog));
-  EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+  EXPECT_TRUE(IsWindowEnabled(g_main.window));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class SafeSaveTest : public AppTest {
   int Save(const std::string& name, const std::string& text) {
     SetDocumentText(text);
     modal.Clear();
-    const int saved = SaveDocumentFile(g_mainEdit, File(name).c_str());
+    const int saved = SaveDocumentFile(g_main.edit, File(name).c_str());
     if (saved == 1) {
       EXPECT_TRUE(modal.seen().empty());
     }

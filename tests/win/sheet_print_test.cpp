@@ -116,7 +116,7 @@ TEST_F(SheetPrintTest, ThreeSheetsAndTwelveLinesPrintFourPagesEachCharacterInIts
   SendMessageA(ManuscriptPreview(), WM_COMMAND, kCmdPreviewPrint, 0);
   WaitForIdleQueue();
   EXPECT_TRUE(modal.MessageBoxes().empty());
-  EXPECT_TRUE(IsWindowEnabled(g_mainWindow));
+  EXPECT_TRUE(IsWindowEnabled(g_main.window));
   EXPECT_TRUE(IsWindowEnabled(ManuscriptPreview()));
   const std::vector<std::string> files = PdfFiles();
   ASSERT_EQ(1u, files.size());

@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
   PumpMessages();
   ModalCatcher modal;  // answers the boxes
   const std::string text = ReadFileBytes(argv[2]);
-  if (LoadDocumentFile(g_mainEdit, argv[1]) != 1) return 1;
+  if (LoadDocumentFile(g_main.edit, argv[1]) != 1) return 1;
   lstrcpynA(g_files.currentPath, argv[1], kPathSize);  // as command 150 does after a load
-  SetWindowTextA(g_mainEdit, text.c_str());
+  SetWindowTextA(g_main.edit, text.c_str());
   std::puts("saving");
   std::fflush(stdout);
-  SendMessageA(g_mainWindow, WM_COMMAND, kCmdSave, 0);
+  SendMessageA(g_main.window, WM_COMMAND, kCmdSave, 0);
   const auto boxes = modal.MessageBoxes();
   const bool saved = boxes.size() == 1 && boxes[0].caption == wrenna::texts::kSaveDone;
   std::puts(saved ? "saved" : "failed");

@@ -46,7 +46,7 @@ void ShowInsideModalLoop(const std::string& scene, std::function<void()> then) {
   AfterDelay(100, PollModalScene);
 }
 
-void SendMenuCommand(int command) { SendMessageA(g_mainWindow, WM_COMMAND, command, 0); }
+void SendMenuCommand(int command) { SendMessageA(g_main.window, WM_COMMAND, command, 0); }
 
 }  // namespace
 
@@ -59,14 +59,14 @@ int main(int argc, char** argv) {
   ModalCatcher modal;
 
   const std::string manuscript = ReadFileBytes(samples + "\\manuscript.txt");
-  SendMessageA(g_mainEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(manuscript.c_str()));
-  SendMessageA(g_mainEdit, EM_SETSEL, 0, 0);
-  SetForegroundWindow(g_mainWindow);
+  SendMessageA(g_main.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(manuscript.c_str()));
+  SendMessageA(g_main.edit, EM_SETSEL, 0, 0);
+  SetForegroundWindow(g_main.window);
   Show("editor");
 
   SendMenuCommand(kCmdCount);
   RECT main;
-  GetWindowRect(g_mainWindow, &main);
+  GetWindowRect(g_main.window, &main);
   SetWindowPos(CounterWindow(), HWND_TOP, main.right - 120, main.top + 60, 0, 0, SWP_NOSIZE);
   Show("counter");
   DestroyCounterWindow();
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   SendMessageA(ManuscriptPreview(), WM_COMMAND, kCmdPreviewPrint, 0);
   PumpMessages();
 
-  SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+  SendMessageA(g_main.window, WM_CLOSE, 0, 0);
   PumpMessages();
   return 0;
 }

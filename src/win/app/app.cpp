@@ -8,25 +8,13 @@
 #include "win/edit/find.h"
 #include "win/text/text_view.h"
 
-HINSTANCE g_moduleInstance = nullptr;
-HWND g_mainWindow = nullptr;
-HWND g_mainEdit = nullptr;
-char g_startDirectory[kPathSize] = {};
-UINT g_findReplaceMessage = 0;
-HACCEL g_menuAccelerators = nullptr;
+MainWindowState g_main;
 
-void ResetApplicationState() {
-  g_moduleInstance = nullptr;
-  g_mainWindow = nullptr;
-  g_mainEdit = nullptr;
-  g_startDirectory[0] = '\0';
-  g_findReplaceMessage = 0;
-  g_menuAccelerators = nullptr;
-}
+void ResetMainWindowState() { g_main = MainWindowState{}; }
 
 int StartApplication(HINSTANCE instance) {
-  GetCurrentDirectoryA(kPathSize, g_startDirectory);
-  g_moduleInstance = instance;
+  GetCurrentDirectoryA(kPathSize, g_main.startDirectory);
+  g_main.instance = instance;
   // Our text component stands in for the platform's edit control; it must exist before the
   // main window's creation builds the main edit control.
   if (!RegisterTextViewClass(instance)) return 0;
@@ -34,13 +22,13 @@ int StartApplication(HINSTANCE instance) {
 
   const int cx = GetSystemMetrics(SM_CXSCREEN);
   const int cy = GetSystemMetrics(SM_CYSCREEN);
-  g_mainWindow =
+  g_main.window =
       CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kMainWindowClassName, wrenna::texts::kProgramName, WS_OVERLAPPEDWINDOW,
                       cx / 4, cy / 4, cx / 2, cy / 2 - 9, nullptr, nullptr, instance, nullptr);
-  if (g_mainWindow == nullptr) return 0;
-  g_menuAccelerators = LoadAcceleratorsA(instance, kMainWindowClassName);
-  ShowWindow(g_mainWindow, SW_SHOWNORMAL);
-  UpdateWindow(g_mainWindow);
+  if (g_main.window == nullptr) return 0;
+  g_main.menuAccelerators = LoadAcceleratorsA(instance, kMainWindowClassName);
+  ShowWindow(g_main.window, SW_SHOWNORMAL);
+  UpdateWindow(g_main.window);
 
   if (!RegisterCounterWindowClass(instance)) return 0;
   if (!RegisterCounterSettingsWindowClass(instance)) return 0;
@@ -74,10 +62,10 @@ namespace {
 // Runs the menu command whose key msg is, when it was pressed in the main window or the Find
 // or Replace dialog (not in the counter's windows, whose keys are their own).
 bool TranslateMenuKey(MSG* msg) {
-  if (g_menuAccelerators == nullptr || msg->hwnd == nullptr) return false;
+  if (g_main.menuAccelerators == nullptr || msg->hwnd == nullptr) return false;
   HWND top = GetAncestor(msg->hwnd, GA_ROOT);
-  if (top != g_mainWindow && (top == nullptr || top != g_find.dialog)) return false;
-  return TranslateAcceleratorA(g_mainWindow, g_menuAccelerators, msg) != 0;
+  if (top != g_main.window && (top == nullptr || top != g_find.dialog)) return false;
+  return TranslateAcceleratorA(g_main.window, g_main.menuAccelerators, msg) != 0;
 }
 
 }  // namespace

@@ -8,14 +8,19 @@ using wrenna::kDocumentLimit;          // bytes the document text may hold
 inline constexpr int kMainEditId = 1;  // control id of the main edit control
 inline constexpr int kPathSize = 260;  // path and directory buffers, NUL included
 
-extern HINSTANCE g_moduleInstance;        // the instance the program was started with
-extern HWND g_mainWindow;                 // the one "Wrenna" window; none until created
-extern HWND g_mainEdit;                   // the main edit control, child id 1
-extern char g_startDirectory[kPathSize];  // current directory at launch; never changed
-extern UINT g_findReplaceMessage;         // "commdlg_FindReplace", registered at creation
-extern HACCEL g_menuAccelerators;         // the keys of the menu commands; none until loaded
-// The values above back to their state before start-up; only once the main window is gone.
-void ResetApplicationState();
+// The application shell, process-wide: the instance, the main window and its edit control, the
+// launch directory, the Find/Replace message, the menu keys.
+struct MainWindowState {
+  HINSTANCE instance = nullptr;         // the instance the program was started with
+  HWND window = nullptr;                // the one "Wrenna" window; none until created
+  HWND edit = nullptr;                  // the main edit control, child id 1
+  char startDirectory[kPathSize] = {};  // current directory at launch; never changed
+  UINT findReplaceMessage = 0;          // "commdlg_FindReplace", registered at creation
+  HACCEL menuAccelerators = nullptr;    // the keys of the menu commands; none until loaded
+};
+extern MainWindowState g_main;
+// Back to the state before start-up; only once the main window is gone.
+void ResetMainWindowState();
 
 // Start-up up to the message loop: start directory, classes, main window shown.
 // Returns 1 when the loop may run, 0 when a registration or the creation failed.

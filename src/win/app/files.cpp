@@ -77,7 +77,7 @@ void CommandLoad() {
   char directory[kPathSize];
   RecordCurrentDirectory(directory);
   char path[kPathSize] = {};
-  if (RunOpenDialog(g_mainWindow, wrenna::texts::kAllFilesFilter, path) && LoadDocumentFile(g_mainEdit, path) == 1) {
+  if (RunOpenDialog(g_main.window, wrenna::texts::kAllFilesFilter, path) && LoadDocumentFile(g_main.edit, path) == 1) {
     lstrcpynA(g_files.currentPath, path, kPathSize);
   }
   RestoreCurrentDirectory(directory);
@@ -85,23 +85,23 @@ void CommandLoad() {
 
 void CommandSave() {
   if (g_files.currentPath[0] == '\0') {
-    MessageBoxA(g_mainEdit, wrenna::texts::kNoFileToOverwrite, "", MB_OK);
+    MessageBoxA(g_main.edit, wrenna::texts::kNoFileToOverwrite, "", MB_OK);
     return;
   }
-  if (SaveDocumentFile(g_mainEdit, g_files.currentPath) == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSaveDone);
+  if (SaveDocumentFile(g_main.edit, g_files.currentPath) == 1) ShowFileBox(g_main.edit, wrenna::texts::kSaveDone);
 }
 
 void CommandSaveAs() {
   char directory[kPathSize];
   RecordCurrentDirectory(directory);
-  if (!ChooseSaveFile(g_mainWindow, g_files.saveAsPath, g_files.title)) {
+  if (!ChooseSaveFile(g_main.window, g_files.saveAsPath, g_files.title)) {
     RestoreCurrentDirectory(directory);
     return;
   }
-  SetTitleFromFileTitle(g_mainWindow, g_files.title);
-  const int saved = SaveDocumentFile(g_mainEdit, g_files.saveAsPath);
+  SetTitleFromFileTitle(g_main.window, g_files.title);
+  const int saved = SaveDocumentFile(g_main.edit, g_files.saveAsPath);
   RestoreCurrentDirectory(directory);
-  if (saved == 1) ShowFileBox(g_mainEdit, wrenna::texts::kSavedAs);
+  if (saved == 1) ShowFileBox(g_main.edit, wrenna::texts::kSavedAs);
 }
 
 int LoadDocumentFile(HWND edit, const char* path) {
@@ -128,10 +128,10 @@ int LoadDocumentFile(HWND edit, const char* path) {
     return 0;
   }
   if (wrenna::LoadShowsTruncationNotice(fileSize))
-    MessageBoxA(g_mainWindow, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption, MB_ICONINFORMATION);
+    MessageBoxA(g_main.window, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption, MB_ICONINFORMATION);
   block.Bytes()[wanted] = '\0';
   SetWindowTextA(edit, block.Bytes());
-  SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
+  SetWindowTextA(g_main.window, wrenna::FormatPathTitle(path).c_str());
   return 1;
 }
 
@@ -150,7 +150,7 @@ int SaveDocumentFile(HWND edit, const char* path) {
     ShowFileBox(edit, wrenna::texts::kCannotOpenWrite);
     return 0;
   }
-  SetWindowTextA(g_mainWindow, wrenna::FormatPathTitle(path).c_str());
+  SetWindowTextA(g_main.window, wrenna::FormatPathTitle(path).c_str());
   NoteDocumentSaved();
   return 1;
 }

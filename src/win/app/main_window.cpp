@@ -21,15 +21,15 @@ namespace {
 
 // Sends one of the edit messages to the main edit control; its result is not used.
 void SendToEdit(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  SendMessageA(g_mainEdit, message, wParam, lParam);
+  SendMessageA(g_main.edit, message, wParam, lParam);
 }
 
 // A conversion command: wait cursor, the routine, the memory box on failure, arrow cursor. The
 // converted text is a change of the document (setting it anew clears the control's flag).
 void RunConversion(int (*convert)(HWND)) {
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-  if (convert(g_mainEdit) == 0) {
-    MessageBoxA(g_mainWindow, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
+  if (convert(g_main.edit) == 0) {
+    MessageBoxA(g_main.window, wrenna::texts::kMemoryFailure, nullptr, MB_OK);
   } else {
     SendToEdit(EM_SETMODIFY, TRUE);
     NoteDocumentChanged();
@@ -39,12 +39,12 @@ void RunConversion(int (*convert)(HWND)) {
 }
 
 void CommandPrint() {
-  if (PrintDocument(g_moduleInstance, g_mainWindow, g_mainEdit, g_files.title) == 0)
-    ShowNamedWarning(g_mainWindow, wrenna::texts::kCouldNotPrint, g_files.title);
+  if (PrintDocument(g_main.instance, g_main.window, g_main.edit, g_files.title) == 0)
+    ShowNamedWarning(g_main.window, wrenna::texts::kCouldNotPrint, g_files.title);
 }
 
 void CommandFont() {
-  if (ChooseEditFont(g_mainEdit)) ApplyChosenFont(g_mainEdit);
+  if (ChooseEditFont(g_main.edit)) ApplyChosenFont(g_main.edit);
 }
 
 struct CommandAction {
@@ -72,8 +72,8 @@ constexpr CommandAction kCommandTable[] = {
     {kCmdFindNext, [] { CommandFindNext(); }},
     {kCmdReplace, [] { CommandReplace(); }},
     {kCmdFont, [] { CommandFont(); }},
-    {kCmdExit, [] { SendMessageA(g_mainWindow, WM_CLOSE, 0, 0); }},
-    {kCmdCounterSettings, [] { OpenCounterSettingsWindow(g_mainWindow); }},
+    {kCmdExit, [] { SendMessageA(g_main.window, WM_CLOSE, 0, 0); }},
+    {kCmdCounterSettings, [] { OpenCounterSettingsWindow(g_main.window); }},
     {kCmdCount, [] { OpenCounterWindow(); }},
     {kCmdManuscriptPreview, [] { OpenManuscriptPreview(); }},
     {kCmdEucToSjis, [] { RunConversion(ConvertEucToSjis); }},
@@ -85,14 +85,14 @@ constexpr CommandAction kCommandTable[] = {
 // Creation: the main edit control, its limit, the file dialog record, the find/replace
 // message and the first font, in this order; then the counter settings for the control's wrap.
 void OnCreate(HWND window) {
-  g_mainEdit =
+  g_main.edit =
       CreateWindowExA(WS_EX_OVERLAPPEDWINDOW, kTextViewClassName, nullptr,
                       WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_NOHIDESEL | ES_MULTILINE, 0, 0,
-                      0, 0, window, reinterpret_cast<HMENU>(kMainEditId), g_moduleInstance, nullptr);
-  SendMessageA(g_mainEdit, EM_LIMITTEXT, kDocumentLimit, 0);
+                      0, 0, window, reinterpret_cast<HMENU>(kMainEditId), g_main.instance, nullptr);
+  SendMessageA(g_main.edit, EM_LIMITTEXT, kDocumentLimit, 0);
   InitFileDialogStruct(window);
-  g_findReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
-  CreateInitialFont(g_mainEdit);
+  g_main.findReplaceMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+  CreateInitialFont(g_main.edit);
   LoadCounterSettings();  // its rows wrap with the counter's kinsoku set
 }
 
@@ -103,7 +103,7 @@ void OnCommand(WPARAM wParam) {
     return;
   }
   if (LOWORD(wParam) == kMainEditId && HIWORD(wParam) == EN_ERRSPACE) {
-    MessageBoxA(g_mainWindow, wrenna::texts::kEditOutOfSpace, wrenna::texts::kEditOutOfSpaceCaption, MB_ICONERROR);
+    MessageBoxA(g_main.window, wrenna::texts::kEditOutOfSpace, wrenna::texts::kEditOutOfSpaceCaption, MB_ICONERROR);
     return;
   }
   // A menu command comes with 0 in the high word, a key of the accelerator table with 1;
@@ -116,7 +116,7 @@ void OnCommand(WPARAM wParam) {
 void OnClose() {
   KeepRecoveryCopy();
   DeleteEditFont();
-  DestroyWindow(g_mainWindow);
+  DestroyWindow(g_main.window);
   DestroyCounterWindow();
 }
 
@@ -139,8 +139,8 @@ namespace {
 LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE: OnCreate(window); return 0;
-    case WM_SIZE: MoveWindow(g_mainEdit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
-    case WM_SETFOCUS: SetFocus(g_mainEdit); return 0;
+    case WM_SIZE: MoveWindow(g_main.edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;
+    case WM_SETFOCUS: SetFocus(g_main.edit); return 0;
     case WM_CLOSE: OnClose(); return 0;
     case WM_TIMER:
       if (wParam == kRecoveryTimer) OnRecoveryTimer();
@@ -154,7 +154,7 @@ LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_COMMAND: OnCommand(wParam); return 0;
   }
-  if (g_findReplaceMessage != 0 && message == g_findReplaceMessage) {
+  if (g_main.findReplaceMessage != 0 && message == g_main.findReplaceMessage) {
     HandleFindReplaceMessage(reinterpret_cast<FINDREPLACEA*>(lParam));
     return 0;
   }

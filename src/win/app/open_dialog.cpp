@@ -24,7 +24,7 @@ constexpr UINT kGetShellBrowser = WM_USER + 7;  // WM_GETISHELLBROWSER: the file
 // Creates one read-only preview pane of the class in the dialog at client position x, y.
 HWND CreatePane(HWND dialog, const char* className, DWORD extraStyle, int x, int y, int width, int height) {
   return CreateWindowExA(WS_EX_CLIENTEDGE, className, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | extraStyle,
-                         x, y, width, height, dialog, reinterpret_cast<HMENU>(kPreviewPaneId), g_moduleInstance,
+                         x, y, width, height, dialog, reinterpret_cast<HMENU>(kPreviewPaneId), g_main.instance,
                          nullptr);
 }
 

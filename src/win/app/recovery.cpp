@@ -9,17 +9,17 @@ RecoveryState g_recovery;
 
 namespace {
 
-bool DocumentModified() { return SendMessageA(g_mainEdit, EM_GETMODIFY, 0, 0) != 0; }
+bool DocumentModified() { return SendMessageA(g_main.edit, EM_GETMODIFY, 0, 0) != 0; }
 
 void StopAutosave() {
   g_recovery.unwritten = false;
-  if (g_mainWindow != nullptr) KillTimer(g_mainWindow, kRecoveryTimer);
+  if (g_main.window != nullptr) KillTimer(g_main.window, kRecoveryTimer);
 }
 
 // The document's text, byte for byte.
 std::string DocumentText() {
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(g_mainEdit)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(g_mainEdit, text.data(), static_cast<int>(text.size()))));
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(g_main.edit)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(g_main.edit, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -59,7 +59,7 @@ void NoteDocumentChanged() {
   if (g_recovery.unwritten) return;
   g_recovery.unwritten = true;
   g_recovery.firstUnwritten = g_recovery.clock();
-  if (g_mainWindow != nullptr) SetTimer(g_mainWindow, kRecoveryTimer, kRecoveryTickMs, nullptr);
+  if (g_main.window != nullptr) SetTimer(g_main.window, kRecoveryTimer, kRecoveryTickMs, nullptr);
 }
 
 void OnRecoveryTimer() {
@@ -71,7 +71,7 @@ void OnRecoveryTimer() {
 }
 
 bool KeepRecoveryCopy() {
-  if (g_mainEdit == nullptr || !DocumentModified()) return true;
+  if (g_main.edit == nullptr || !DocumentModified()) return true;
   if (!g_recovery.unwritten && !g_recovery.copyPath.empty()) return true;  // the copy is current
   const std::string text = DocumentText();
   if (text.empty()) {
@@ -90,7 +90,7 @@ bool KeepRecoveryCopy() {
 }
 
 void NoteDocumentSaved() {
-  SendMessageA(g_mainEdit, EM_SETMODIFY, FALSE, 0);
+  SendMessageA(g_main.edit, EM_SETMODIFY, FALSE, 0);
   if (!g_recovery.copyPath.empty()) DeleteFileA(g_recovery.copyPath.c_str());
   g_recovery.copyPath.clear();
   StopAutosave();

@@ -35,7 +35,7 @@ int RunConversionFrame(HWND edit, PassKind kind) {
   text[length] = '\0';  // the snapshot ends with a NUL even if the read gave fewer bytes
   const wrenna::convert::PassResult result = wrenna::convert::RunPass(kind, text, converted, capacity);
   if (result.outputFull && wrenna::convert::ShowsTruncationNotice(kind))
-    MessageBoxA(g_mainWindow, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption, MB_ICONINFORMATION);
+    MessageBoxA(g_main.window, wrenna::texts::kTruncationNotice, wrenna::texts::kTruncationCaption, MB_ICONINFORMATION);
   SetWindowTextA(edit, converted);  // the pass ended the text with a NUL
   return 1;
 }

@@ -25,11 +25,11 @@ void PaintCounterWindow(HWND window) {
   PAINTSTRUCT paint;
   BeginPaint(window, &paint);
   LoadCounterSettings();
-  const int length = GetWindowTextLengthA(g_mainEdit);
+  const int length = GetWindowTextLengthA(g_main.edit);
   {
     const LockedBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(length) + 1);
     if (char* snapshot = block.Bytes()) {
-      GetWindowTextA(g_mainEdit, snapshot, length + 1);
+      GetWindowTextA(g_main.edit, snapshot, length + 1);
       snapshot[length] = '\0';
       DrawManuscriptReport(window, snapshot);
     }
@@ -47,7 +47,7 @@ int OpenCounterWindow() {
   if (g_counter.window != nullptr) DestroyWindow(g_counter.window);
   g_counter.window =
       CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle, WS_VISIBLE | WS_SYSMENU,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 300, nullptr, nullptr, g_moduleInstance, nullptr);
+                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 300, nullptr, nullptr, g_main.instance, nullptr);
   if (g_counter.window == nullptr) return 0;
   ShowWindow(g_counter.window, SW_SHOWNORMAL);
   UpdateWindow(g_counter.window);

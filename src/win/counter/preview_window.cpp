@@ -41,9 +41,9 @@ bool SameSettings(const counter::CounterSettings& a, const counter::CounterSetti
 // each paint: laid out anew only when the text or the settings differ from the last layout's.
 void LayOutDocument() {
   LoadCounterSettings();
-  const int length = GetWindowTextLengthA(g_mainEdit);
+  const int length = GetWindowTextLengthA(g_main.edit);
   g_preview.snapshot.assign(static_cast<size_t>(length) + 1, '\0');
-  const int got = GetWindowTextA(g_mainEdit, &g_preview.snapshot[0], length + 1);
+  const int got = GetWindowTextA(g_main.edit, &g_preview.snapshot[0], length + 1);
   g_preview.snapshot.resize(static_cast<size_t>(got > 0 ? got : 0));
   const counter::CounterSettings& s = g_counterSettings;
   if (!g_preview.laidOut || g_preview.snapshot != g_preview.text || !SameSettings(s, g_preview.laidOutWith)) {
@@ -164,7 +164,7 @@ int OpenManuscriptPreview() {
   g_preview.wheel = 0;
   g_preview.window =
       CreateWindowExA(0, kManuscriptPreviewClassName, counter::PreviewTitle(0, 1).c_str(), WS_OVERLAPPEDWINDOW,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 760, 560, g_mainWindow, nullptr, g_moduleInstance, nullptr);
+                      CW_USEDEFAULT, CW_USEDEFAULT, 760, 560, g_main.window, nullptr, g_main.instance, nullptr);
   if (g_preview.window == nullptr) return 0;
   ShowWindow(g_preview.window, SW_SHOWNORMAL);
   UpdateWindow(g_preview.window);

@@ -35,8 +35,8 @@ CounterValues ReadCounterValues() {
 }  // namespace
 
 void BuildCounterSettingsPath(char (&path)[kCounterSettingsPathSize]) {
-  const size_t length = strnlen(g_startDirectory, kPathSize - 1);
-  std::memcpy(path, g_startDirectory, length);
+  const size_t length = strnlen(g_main.startDirectory, kPathSize - 1);
+  std::memcpy(path, g_main.startDirectory, length);
   std::memcpy(path + length, texts::kSettingsFileName, sizeof texts::kSettingsFileName);
 }
 
@@ -69,8 +69,8 @@ void LoadCounterSettings() {
   g_counterSettings =
       counter::CounterSettingsFromValues(values.cells.c_str(), values.lines.c_str(), values.kinsoku.c_str());
   // The document's rows hang the same characters as the count.
-  if (g_mainEdit != nullptr) {
-    SendMessageA(g_mainEdit, kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(g_counterSettings.kinsokuSet));
+  if (g_main.edit != nullptr) {
+    SendMessageA(g_main.edit, kSetKinsokuSet, 0, reinterpret_cast<LPARAM>(g_counterSettings.kinsokuSet));
   }
 }
 

@@ -41,7 +41,7 @@ void CreateSettingsEdit(HWND window) {
   g_settingsEditor.edit = CreateWindowExA(
       0, kTextViewClassName, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 10,
       10, client.right - 20, client.bottom - 20, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSettingsEditId)),
-      g_moduleInstance, nullptr);
+      g_main.instance, nullptr);
   if (g_settingsEditor.edit == nullptr) return;
   const HeapBuffer display(HEAP_ZERO_MEMORY, kDisplayBlockSize);
   if (display.Bytes() != nullptr) {
@@ -79,7 +79,7 @@ int OpenCounterSettingsWindow(HWND owner) {
   if (g_settingsEditor.window != nullptr) DestroyWindow(g_settingsEditor.window);
   g_settingsEditor.window =
       CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle, WS_VISIBLE | WS_SYSMENU,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner, nullptr, g_moduleInstance, nullptr);
+                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner, nullptr, g_main.instance, nullptr);
   if (g_settingsEditor.window == nullptr) return 0;
   ShowWindow(g_settingsEditor.window, SW_SHOWNORMAL);
   UpdateWindow(g_settingsEditor.window);

@@ -23,7 +23,7 @@ int PrintSheetsOn(HWND preview, HDC printer, const wrenna::counter::ManuscriptLa
                              return EndPage(p) >= 0;
                            }};
   EnableWindow(preview, FALSE);
-  const int result = RunPrintJob(g_moduleInstance, g_mainWindow, g_files.title, printer, pages);
+  const int result = RunPrintJob(g_main.instance, g_main.window, g_files.title, printer, pages);
   EnableWindow(preview, TRUE);
   return result;
 }

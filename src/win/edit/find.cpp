@@ -49,7 +49,7 @@ std::unique_ptr<char[]> TakeSnapshot(HWND edit, int* length) {
 // The search offset becomes the end of the main edit control's selection.
 void TakeSearchOffsetFromSelection() {
   DWORD selectionEnd = 0;
-  SendMessageA(g_mainEdit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
+  SendMessageA(g_main.edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&selectionEnd));
   g_find.searchOffset = static_cast<int>(selectionEnd);
 }
 
@@ -64,10 +64,10 @@ void ShowSearchDialog(bool replaces) {
     SendMessageA(g_find.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
   g_find.dialogReplaces = replaces;
-  g_find.dialog = replaces ? OpenReplaceDialog(g_mainWindow) : OpenFindDialog(g_mainWindow);
+  g_find.dialog = replaces ? OpenReplaceDialog(g_main.window) : OpenFindDialog(g_main.window);
 }
 
-void ShowTextNotFound() { ShowNamedWarning(g_mainWindow, wrenna::texts::kTextNotFound, ""); }
+void ShowTextNotFound() { ShowNamedWarning(g_main.window, wrenna::texts::kTextNotFound, ""); }
 
 // True when the control's selection is exactly [start, end).
 bool SelectionIs(HWND edit, size_t start, size_t end) {
@@ -179,7 +179,7 @@ void CommandFind() {
 
 void CommandFindNext() {
   TakeSearchOffsetFromSelection();
-  if (HasFindText()) FindNextFromOffset(g_mainEdit, &g_find.searchOffset);
+  if (HasFindText()) FindNextFromOffset(g_main.edit, &g_find.searchOffset);
   else ShowSearchDialog(false);
 }
 
@@ -193,9 +193,9 @@ void HandleFindReplaceMessage(FINDREPLACEA* record) {
   if (flags & FR_DIALOGTERM) g_find.dialog = nullptr;
   // An empty find text would match everywhere with length 0: the buttons do nothing with it.
   if (record->lpstrFindWhat == nullptr || record->lpstrFindWhat[0] == '\0') return;
-  if ((flags & FR_FINDNEXT) && !SearchForward(g_mainEdit, &g_find.searchOffset, record)) ShowTextNotFound();
-  if ((flags & (FR_REPLACE | FR_REPLACEALL)) && !ReplaceNext(g_mainEdit, &g_find.searchOffset, record))
+  if ((flags & FR_FINDNEXT) && !SearchForward(g_main.edit, &g_find.searchOffset, record)) ShowTextNotFound();
+  if ((flags & (FR_REPLACE | FR_REPLACEALL)) && !ReplaceNext(g_main.edit, &g_find.searchOffset, record))
     ShowTextNotFound();
   // The rest of Replace All: what calling ReplaceNext until it finds nothing would do; no box.
-  if (flags & FR_REPLACEALL) ReplaceRemaining(g_mainEdit, &g_find.searchOffset, record);
+  if (flags & FR_REPLACEALL) ReplaceRemaining(g_main.edit, &g_find.searchOffset, record);
 }

@@ -20,7 +20,7 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
-  if (g_mainWindow != nullptr && IsWindow(g_mainWindow)) SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+  if (g_main.window != nullptr && IsWindow(g_main.window)) SendMessageA(g_main.window, WM_CLOSE, 0, 0);
   PumpMessages();
   // Lets several tests share one process (scripts/wintest.sh): the classes are registered anew.
   HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -28,7 +28,7 @@ void AppTest::TearDown() {
                            kManuscriptPreviewClassName, kTextViewClassName})
     UnregisterClassA(name, instance);
   // The program's process-wide state, subsystem by subsystem, as a fresh process has it.
-  ResetApplicationState();
+  ResetMainWindowState();
   ResetFileState();
   ResetOpenDialogState();
   ResetFindState();
@@ -38,21 +38,21 @@ void AppTest::TearDown() {
 }
 
 std::string AppTest::DocumentText() {
-  const int length = static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXTLENGTH, 0, 0));
+  const int length = static_cast<int>(SendMessageA(g_main.edit, WM_GETTEXTLENGTH, 0, 0));
   std::string text(length + 1, '\0');
   const int got =
-      static_cast<int>(SendMessageA(g_mainEdit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
+      static_cast<int>(SendMessageA(g_main.edit, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
   text.resize(got);
   return text;
 }
 
 void AppTest::SetDocumentText(const std::string& bytes) {
-  SendMessageA(g_mainEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
+  SendMessageA(g_main.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(bytes.c_str()));
 }
 
-std::string AppTest::Title() { return WindowText(g_mainWindow); }
+std::string AppTest::Title() { return WindowText(g_main.window); }
 
-void AppTest::Command(int command) { SendMessageA(g_mainWindow, WM_COMMAND, command, 0); }
+void AppTest::Command(int command) { SendMessageA(g_main.window, WM_COMMAND, command, 0); }
 
 void AppTest::SaveCounterSettings(const std::string& text) {
   Command(kCmdCounterSettings);
