@@ -30,6 +30,19 @@ int StartApplication(HINSTANCE instance);
 // window colour as background; menu and icon may be none. The result's low word is 0 on failure.
 ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* name, const char* menu, HICON icon);
 
+// Opens a window in place of the one *slot names: that one is destroyed first (its WM_DESTROY
+// forgets it), then create() makes the new one, kept in *slot, shown and drawn. 1, or 0 when
+// the creation failed (*slot names none then).
+template <typename Create>
+int ReopenWindow(HWND* slot, Create create) {
+  if (*slot != nullptr) DestroyWindow(*slot);
+  *slot = create();
+  if (*slot == nullptr) return 0;
+  ShowWindow(*slot, SW_SHOWNORMAL);
+  UpdateWindow(*slot);
+  return 1;
+}
+
 // Runs the one message loop until the quit message; returns its parameter.
 int RunMessageLoop();
 // One message of the loop: a key of a menu command, pressed in the main window or the Find or

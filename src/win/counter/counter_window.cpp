@@ -44,14 +44,11 @@ ATOM RegisterCounterWindowClass(HINSTANCE instance) {
 }
 
 int OpenCounterWindow() {
-  if (g_counter.window != nullptr) DestroyWindow(g_counter.window);
-  g_counter.window =
-      CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle, WS_VISIBLE | WS_SYSMENU,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 300, nullptr, nullptr, g_main.instance, nullptr);
-  if (g_counter.window == nullptr) return 0;
-  ShowWindow(g_counter.window, SW_SHOWNORMAL);
-  UpdateWindow(g_counter.window);
-  return 1;
+  return ReopenWindow(&g_counter.window, [] {
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kCounterWindowClassName, counter::texts::kCounterTitle,
+                           WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 300, nullptr, nullptr,
+                           g_main.instance, nullptr);
+  });
 }
 
 void DestroyCounterWindow() {

@@ -159,16 +159,12 @@ ATOM RegisterManuscriptPreviewClass(HINSTANCE instance) {
 }
 
 int OpenManuscriptPreview() {
-  if (g_preview.window != nullptr) DestroyWindow(g_preview.window);
-  g_preview.sheet = 0;
-  g_preview.wheel = 0;
-  g_preview.window =
-      CreateWindowExA(0, kManuscriptPreviewClassName, counter::PreviewTitle(0, 1).c_str(), WS_OVERLAPPEDWINDOW,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 760, 560, g_main.window, nullptr, g_main.instance, nullptr);
-  if (g_preview.window == nullptr) return 0;
-  ShowWindow(g_preview.window, SW_SHOWNORMAL);
-  UpdateWindow(g_preview.window);
-  return 1;
+  return ReopenWindow(&g_preview.window, [] {
+    g_preview.sheet = 0;
+    g_preview.wheel = 0;
+    return CreateWindowExA(0, kManuscriptPreviewClassName, counter::PreviewTitle(0, 1).c_str(), WS_OVERLAPPEDWINDOW,
+                           CW_USEDEFAULT, CW_USEDEFAULT, 760, 560, g_main.window, nullptr, g_main.instance, nullptr);
+  });
 }
 
 void InvalidateManuscriptPreview() {

@@ -76,14 +76,11 @@ ATOM RegisterCounterSettingsWindowClass(HINSTANCE instance) {
 }
 
 int OpenCounterSettingsWindow(HWND owner) {
-  if (g_settingsEditor.window != nullptr) DestroyWindow(g_settingsEditor.window);
-  g_settingsEditor.window =
-      CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle, WS_VISIBLE | WS_SYSMENU,
-                      CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner, nullptr, g_main.instance, nullptr);
-  if (g_settingsEditor.window == nullptr) return 0;
-  ShowWindow(g_settingsEditor.window, SW_SHOWNORMAL);
-  UpdateWindow(g_settingsEditor.window);
-  return 1;
+  return ReopenWindow(&g_settingsEditor.window, [owner] {
+    return CreateWindowExA(WS_EX_TOOLWINDOW, kSettingsEditorClassName, texts::kSettingsEditorTitle,
+                           WS_VISIBLE | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, 300, 140, owner, nullptr,
+                           g_main.instance, nullptr);
+  });
 }
 
 HWND CounterSettingsWindow() { return g_settingsEditor.window; }
