@@ -164,7 +164,13 @@ xdotool key Escape; settle
 # empty buffer (winex11 X11DRV_ImmSetInternalString( 0, 2, ...), a length of -4 bytes) and the
 # editor dies with an access violation in the system call that reads X events (WINEDEBUG=+seh,+xim
 # shows it). A CPS_CANCEL after the CPS_COMPLETE does reset an XIM context, but the dialog's:
-# at WM_KILLFOCUS the input context already belongs to the window taking the focus.
+# at WM_KILLFOCUS the input context already belongs to the window taking the focus. Completing
+# and cancelling before the command moves the focus (tried, WINEDEBUG=+imm,+xim) does not help
+# either: the bridge's own copy of the preedit text (the buffer X11DRV_ImmSetInternalString edits)
+# is emptied only by the input method's preedit callbacks; CPS_COMPLETE hands the text to the
+# window without them, the XmbResetIC of CPS_CANCEL makes uim send none, and uim commits the text
+# once more with the next composition (the text doubled), while the stale two characters still
+# end the process at the next composition in the document.
 if [ "${1:-}" = --stale ]; then
   probe fill 2
   click_caret
