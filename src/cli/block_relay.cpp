@@ -1,20 +1,20 @@
 #include "cli/block_relay.h"
 
-BlockRelay::BlockRelay(size_t capacity) {
-  for (Slot& slot : slots_) slot.bytes.resize(capacity);
+BlockRelay::BlockRelay(size_t capacity, int blocks) : slots_(static_cast<size_t>(blocks)) {
+  for (Slot& slot : slots_) slot.bytes.reset(new uint8_t[capacity]);
 }
 
 uint8_t* BlockRelay::Acquire() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return stopped_ || !slots_[produceAt_].filled; });
-  return stopped_ ? nullptr : slots_[produceAt_].bytes.data();
+  return stopped_ ? nullptr : slots_[produceAt_].bytes.get();
 }
 
 void BlockRelay::Publish(size_t length) {
   Change([this, length] {
     slots_[produceAt_].length = length;
     slots_[produceAt_].filled = true;
-    produceAt_ ^= 1;
+    produceAt_ = (produceAt_ + 1) % static_cast<int>(slots_.size());
   });
 }
 
@@ -26,7 +26,7 @@ bool BlockRelay::Next(const uint8_t*& data, size_t& length) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return closed_ || slots_[consumeAt_].filled; });
   if (!slots_[consumeAt_].filled) return false;
-  data = slots_[consumeAt_].bytes.data();
+  data = slots_[consumeAt_].bytes.get();
   length = slots_[consumeAt_].length;
   return true;
 }
@@ -34,7 +34,7 @@ bool BlockRelay::Next(const uint8_t*& data, size_t& length) {
 void BlockRelay::Release() {
   Change([this] {
     slots_[consumeAt_].filled = false;
-    consumeAt_ ^= 1;
+    consumeAt_ = (consumeAt_ + 1) % static_cast<int>(slots_.size());
   });
 }
 

@@ -1,16 +1,19 @@
 #pragma once
-// Two blocks handed between a producing and a consuming thread, so that one thread fills a block
-// while the other empties the one before: the command-line tool reads (or converts) and writes
-// (or counts) at the same time, in memory that does not grow with the input.
+// A ring of blocks handed between a producing and a consuming thread, so that one thread fills a
+// block while the other empties the ones before: the command-line tool reads (or converts) and
+// writes (or counts) at the same time, in memory that does not grow with the input.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class BlockRelay {
  public:
-  explicit BlockRelay(size_t capacity);
+  // `blocks` blocks (at least 2) of capacity bytes each; their pages are touched only as they are
+  // filled, so room that is never used costs no memory.
+  BlockRelay(size_t capacity, int blocks);
 
   // Producer: a free block of capacity bytes to fill, waiting until the consumer gave one back;
   // null once the consumer stopped.
@@ -40,15 +43,15 @@ class BlockRelay {
   }
 
   struct Slot {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;  // capacity bytes, not cleared
     size_t length = 0;
     bool filled = false;  // published and not yet released
   };
   std::mutex mutex_;
   std::condition_variable changed_;
-  Slot slots_[2];
-  int produceAt_ = 0;  // the slot Acquire gives next
-  int consumeAt_ = 0;  // the slot Next gives next
+  std::vector<Slot> slots_;  // the ring
+  int produceAt_ = 0;        // the slot Acquire gives next
+  int consumeAt_ = 0;        // the slot Next gives next
   bool closed_ = false;
   bool stopped_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "cli/block_relay.h"
 #include "cli/commands.h"
+#include "cli/input_pieces.h"
 #include "cli/interrupts.h"
 #include "cli/standard_streams.h"
 #include "core/convert/conversion_pass.h"
@@ -22,9 +23,9 @@ using wrenna::convert::ConversionPass;
 using wrenna::convert::FeedResult;
 using wrenna::convert::PassKind;
 
-// Bytes read at a time: large enough that a read, a write and the hand-over between the two
-// threads cost little per byte, small enough that a piece and its output stay in the cache.
-constexpr size_t kPieceSize = 1024 * 1024;
+// Converted pieces that may wait for the writer, so that neither thread waits for the other's
+// every step.
+constexpr int kOutputBlocks = 4;
 constexpr int kExitFailure = 1;  // a file could not be read or written
 constexpr int kExitUsage = 2;    // the command line was wrong
 
@@ -117,14 +118,13 @@ class Output {
   SafeSave save_;
 };
 
-// Runs the pass from input to output in pieces: this thread reads and converts each piece while
-// a second one writes the piece before, in two output blocks. Returns the exit code; the output
+// Runs the pass from input to output in pieces: this thread converts each piece while a second
+// one writes the pieces before, from a ring of output blocks. Returns the exit code; the output
 // is then still to be committed.
 int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& output) {
-  std::setvbuf(input, nullptr, _IONBF, 0);   // each piece read straight into its block
-  std::setvbuf(stdout, nullptr, _IONBF, 0);  // and, to standard output, written straight from it
-  std::vector<uint8_t> piece(kPieceSize);
-  BlockRelay converted(ConversionPass::MaxOutput(kPieceSize));
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // to standard output, written straight from the blocks
+  InputPieces pieces(input, false);
+  BlockRelay converted(ConversionPass::MaxOutput(InputPieces::kPieceSize), kOutputBlocks);
   bool writeFailed = false;  // set by the writer before it stops the relay
   std::thread writer([&converted, &output, &writeFailed] {
     const uint8_t* bytes;
@@ -140,14 +140,14 @@ int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& out
   });
   ConversionPass pass(kind);
   uint64_t offset = 0;
-  while (!pass.ended()) {
-    const size_t length = std::fread(piece.data(), 1, piece.size(), input);
-    if (length == 0) break;
+  const uint8_t* piece;
+  size_t length;
+  while (!pass.ended() && pieces.Next(piece, length)) {
     uint8_t* out = converted.Acquire();
     if (out == nullptr) break;  // the writer failed
-    const FeedResult result = pass.Feed(piece.data(), length, out);
+    const FeedResult result = pass.Feed(piece, length, out);
     converted.Publish(result.written);
-    if (pass.ended() && (result.consumed < length || std::fgetc(input) != EOF)) {
+    if (pass.ended() && (result.consumed < length || pieces.Next(piece, length))) {
       std::fprintf(stderr,
                    "wrenna-cli convert: the NUL byte at offset %llu ends the text; the input after it "
                    "was not converted\n",
@@ -158,7 +158,7 @@ int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& out
   converted.Close();
   writer.join();
   if (writeFailed) return kExitFailure;
-  if (std::ferror(input)) {
+  if (pieces.failed()) {
     ReportFileError("cannot read", inputName);
     return kExitFailure;
   }

@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
-#include "cli/block_relay.h"
 #include "cli/commands.h"
 #include "cli/counter_options.h"
+#include "cli/input_pieces.h"
 #include "core/counter/count.h"
 
 namespace counter = wrenna::counter;
@@ -21,31 +20,15 @@ const char kCountUsage[] =
     "(20, 20, the default kinsoku set); --cells, --lines and --kinsoku (code page 932 bytes)\n"
     "override them.\n";
 
-// Counts the stream in pieces, which a second thread reads while this one counts the piece
-// before; the text need not fit in memory. Reading stops at the NUL that ends the text, so an
-// endless stream of NULs ends too.
-counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings) {
-  constexpr size_t kPieceSize = 1024 * 1024;  // as wrenna-cli convert reads
-  std::setvbuf(in, nullptr, _IONBF, 0);       // each piece read straight into its block
-  BlockRelay pieces(kPieceSize);
-  std::thread reader([in, &pieces] {
-    for (uint8_t* block; (block = pieces.Acquire()) != nullptr;) {
-      const size_t got = std::fread(block, 1, kPieceSize, in);
-      if (got == 0) break;
-      const bool endsText = std::memchr(block, '\0', got) != nullptr;  // counted up to that NUL
-      pieces.Publish(got);
-      if (endsText) break;
-    }
-    pieces.Close();
-  });
+// Counts the stream in pieces (InputPieces); the text need not fit in memory. Reading stops at
+// the NUL that ends the text, so an endless stream of NULs ends too.
+counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings, bool& readFailed) {
+  InputPieces pieces(in, true);
   counter::ManuscriptCounter counter(settings.cellsPerLine, settings.kinsokuSet);
   const uint8_t* bytes;
   size_t length;
-  while (pieces.Next(bytes, length)) {
-    counter.Feed(reinterpret_cast<const char*>(bytes), length);
-    pieces.Release();
-  }
-  reader.join();
+  while (pieces.Next(bytes, length)) counter.Feed(reinterpret_cast<const char*>(bytes), length);
+  readFailed = pieces.failed();
   return counter.Finish();
 }
 
@@ -67,8 +50,8 @@ int RunCountCommand(int argc, char** argv) {
   if (int status = ParseCounterOptions("count", kCountUsage, argc, argv, options, settings); status >= 0) return status;
   std::FILE* in = OpenCounterInput("count", options);
   if (in == nullptr) return 1;
-  const counter::ManuscriptCount count = CountStream(in, settings);
-  const bool readFailed = std::ferror(in) != 0;
+  bool readFailed = false;
+  const counter::ManuscriptCount count = CountStream(in, settings, readFailed);
   CloseCounterInput(options, in);
   if (readFailed) {
     std::fprintf(stderr, "wrenna-cli count: cannot read %s\n", CounterInputName(options));

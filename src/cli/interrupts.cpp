@@ -24,7 +24,7 @@ constexpr UINT kInterruptedExit = 130;  // as a shell reports a process ended by
 // deleting, so it goes when the process ends) and ends the process.
 BOOL WINAPI OnConsoleEvent(DWORD) {
   while (g_held > 0) Sleep(5);
-  if (g_hasPath) DeleteFileA(g_path);
+  RemoveInterruptFile();
   ExitProcess(kInterruptedExit);
 }
 
@@ -35,7 +35,7 @@ sigset_t g_heldBefore;  // the mask to restore when the outermost guard goes
 int g_held = 0;
 
 void OnSignal(int signal) {
-  if (g_hasPath) unlink(g_path);
+  RemoveInterruptFile();
   std::signal(signal, SIG_DFL);
   raise(signal);  // delivered with the default action once this handler returns
 }
@@ -55,6 +55,14 @@ void InstallHandlers() {
 #endif
 
 }  // namespace
+
+void RemoveInterruptFile() {
+#ifdef _WIN32
+  if (g_hasPath) DeleteFileA(g_path);
+#else
+  if (g_hasPath) unlink(g_path);
+#endif
+}
 
 void RemoveOnInterrupt(const std::string& path) {
   static bool installed = false;

@@ -9,6 +9,9 @@
 // are installed on the first call.
 void RemoveOnInterrupt(const std::string& path);
 
+// Removes the file that an interruption would remove, at once; safe in a signal handler.
+void RemoveInterruptFile();
+
 // While one lives, an interruption waits; it takes effect when the guard goes.
 class InterruptsHeld {
  public:

@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::size_t kLongestName = NAME_MAX;  // bytes of one part of a path
 constexpr unsigned kAttempts = 100;             // temporary names tried before giving up
+// Bytes written after which the system is told to start putting them on the disk, so that the
+// flush at the end of the save waits only for the last of them.
+constexpr std::uint64_t kWriteBehind = 8 * 1024 * 1024;
+constexpr std::size_t kCopyPiece = 64 * 1024 * 1024;  // bytes copied by one call in the kernel
 
 int DescriptorOf(SafeSave::File file) { return static_cast<int>(file); }
 
@@ -32,11 +36,26 @@ void RemoveLeftOvers(const std::string& folder, const std::string& targetName, c
   closedir(dir);
 }
 
+// Once the bytes of a file from `start` to `end` are written, starts putting every whole stretch of
+// kWriteBehind bytes that they finished on the disk, without waiting for it.
+void WriteBehind(SafeSave::File file, std::uint64_t start, std::uint64_t end) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  const std::uint64_t first = start / kWriteBehind * kWriteBehind;  // the stretch that start is in
+  const std::uint64_t finished = end / kWriteBehind * kWriteBehind;
+  if (finished > first)
+    sync_file_range(DescriptorOf(file), static_cast<off_t>(first), static_cast<off_t>(finished - first),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file, (void)start, (void)end;
+#endif
+}
+
 }  // namespace
 
 namespace save_ops {
 
 bool WriteAt(File file, const char* bytes, std::size_t length, std::uint64_t offset) {
+  const std::uint64_t start = offset;
   while (length > 0) {
     const ssize_t written = pwrite(DescriptorOf(file), bytes, length, static_cast<off_t>(offset));
     if (written < 0 && errno == EINTR) continue;
@@ -48,10 +67,24 @@ bool WriteAt(File file, const char* bytes, std::size_t length, std::uint64_t off
     length -= static_cast<std::size_t>(written);
     offset += static_cast<std::uint64_t>(written);
   }
+  WriteBehind(file, start, offset);
   return true;
 }
 
 bool CopyRange(File from, File to, std::uint64_t offset, std::uint64_t count) {
+#ifdef __linux__
+  // In the kernel, with no copy through this process, where the file system can.
+  while (count > 0) {
+    loff_t in = static_cast<loff_t>(offset), out = static_cast<loff_t>(offset);
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, kCopyPiece));
+    const ssize_t copied = copy_file_range(DescriptorOf(from), &in, DescriptorOf(to), &out, wanted, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) break;  // not here (or an error, which the plain copy meets again)
+    WriteBehind(to, offset, offset + static_cast<std::uint64_t>(copied));
+    offset += static_cast<std::uint64_t>(copied);
+    count -= static_cast<std::uint64_t>(copied);
+  }
+#endif
   static char buffer[256 * 1024];  // one save at a time in a process
   while (count > 0) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof buffer));

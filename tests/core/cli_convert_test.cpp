@@ -29,12 +29,12 @@ constexpr Subcommand kSubcommands[] = {
     {"sjis-to-euc", PassKind::kSjisToEuc},
 };
 
-// Mixed text far beyond the editor's 60000 bytes and the tool's 64 KiB pieces, with pairs and
-// line ends falling across every piece boundary.
-std::string LargeMixedText() {
+// Mixed text far beyond the editor's 60000 bytes and the tool's pieces of 512 KiB, with pairs and
+// line ends falling across the piece boundaries.
+std::string LargeMixedText(size_t size = 300000) {
   const std::string line = Hex("A4 A2 88 9F 0D 0A 41 8E B1 E0 40 0A 0D B1 82 A0 09 F0 8F B0 A1 7F 0D");
   std::string text;
-  while (text.size() < 300000) text += line;
+  while (text.size() < size) text += line;
   return text;
 }
 
@@ -73,6 +73,42 @@ TEST_F(CliConvertTest, PipesAndDashStandForStandardStreams) {
   const Run inPlace = Cli("convert to-lf text.sjis text.sjis");
   EXPECT_EQ(0, inPlace.exitCode);
   EXPECT_EQ(fileToPipe.out, Read("text.sjis"));
+}
+
+// A file named, standard input from a file (also one a program before has partly read), a pipe
+// and a file of the system whose size shows as 0 all give the same bytes, over several pieces.
+TEST_F(CliConvertTest, EveryKindOfInputGivesTheSameBytes) {
+  const std::string text = LargeMixedText(1300000);
+  Write("in", text);
+  struct InputCase {
+    const char* commandLine;  // CLI: wrenna-cli, SUB: the conversion
+    size_t skipped;           // bytes of the input read before wrenna-cli starts
+  };
+  const InputCase kCases[] = {
+      {"CLI convert SUB in", 0},
+      {"CLI convert SUB < in", 0},
+      {"cat in | CLI convert SUB", 0},
+      {"cat in | CLI convert SUB - out && cat out && rm out", 0},
+      // The stream stays placed after what wrenna-cli read: the cat after it finds nothing.
+      {"{ dd bs=1 count=5 of=/dev/null 2>/dev/null; CLI convert SUB; cat; } < in", 5},
+  };
+  for (const Subcommand& sub : kSubcommands) {
+    const std::string expected = ConvertAll(sub.kind, text);
+    for (const InputCase& c : kCases) {
+      if (c.skipped > 0 && RunsWindowsExe()) continue;  // Wine's standard input starts anew
+      std::string commandLine = c.commandLine;
+      commandLine.replace(commandLine.find("SUB"), 3, sub.name);
+      const Run run = CliIn(commandLine);
+      EXPECT_EQ(0, run.exitCode) << commandLine << ": " << run.err;
+      const std::string want = c.skipped > 0 ? ConvertAll(sub.kind, text.substr(c.skipped)) : expected;
+      EXPECT_EQ(want.size(), run.out.size()) << commandLine;
+      EXPECT_TRUE(want == run.out) << commandLine;
+    }
+  }
+  if (RunsWindowsExe()) return;
+  const Run system = Cli("convert to-lf /proc/self/status");
+  EXPECT_EQ(0, system.exitCode) << system.err;
+  EXPECT_NE(std::string::npos, system.out.find("\nPid:")) << system.out;
 }
 
 TEST_F(CliConvertTest, NulEndsTheTextAndSaysSoWhenInputFollows) {

@@ -68,6 +68,9 @@ TEST_F(CliCountTest, LargeInputCountsLikeTheWholeText) {
   Write("big.txt", text);
   ASSERT_EQ(0, Run("big.txt")) << err;
   EXPECT_EQ(Expected(text, 20, 20, texts::kKinsokuDefault), out);
+  const auto piped = CliIn("cat big.txt | CLI count");  // read by a second thread, not mapped
+  ASSERT_EQ(0, piped.exitCode) << piped.err;
+  EXPECT_EQ(out, piped.out);
 }
 
 TEST_F(CliCountTest, ErrorsGoToStandardErrorWithAnExitCode) {

@@ -66,14 +66,28 @@ class CliFolderTest : public ::testing::Test {
   // The files of the streams are removed again, so that they never show among the folder's files.
   Run Cli(const std::string& args, const std::string& stdinName = "", const std::string& stdoutTo = "") {
     Write(".stdin", "");
-    const std::string command = "cd '" + folder_ + "' && " + CliCommand() + " " + args + " <" +
-                                (stdinName.empty() ? ".stdin" : stdinName) + " >" +
-                                (stdoutTo.empty() ? ".stdout" : stdoutTo) + " 2>.stderr";
+    return Shell(CliCommand() + " " + args + " <" + (stdinName.empty() ? ".stdin" : stdinName), stdoutTo);
+  }
+
+  // Runs the shell command line, in which "CLI" stands for wrenna-cli, with its standard output
+  // and error captured as Cli does.
+  Run CliIn(const std::string& commandLine) {
+    std::string command = commandLine;
+    for (size_t at = 0; (at = command.find("CLI", at)) != std::string::npos; at += CliCommand().size())
+      command.replace(at, 3, CliCommand());
+    return Shell("{ " + command + "; }", "");
+  }
+
+ private:
+  Run Shell(const std::string& commandLine, const std::string& stdoutTo) {
+    const std::string command =
+        "cd '" + folder_ + "' && " + commandLine + " >" + (stdoutTo.empty() ? ".stdout" : stdoutTo) + " 2>.stderr";
     const int status = std::system(command.c_str());
     Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutTo.empty() ? Read(".stdout") : "", Read(".stderr")};
     for (const char* name : {".stdin", ".stdout", ".stderr"}) std::remove(Path(name).c_str());
     return run;
   }
 
+ protected:
   std::string folder_;
 };

@@ -1,0 +1,151 @@
+#include "cli/input_pieces.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "cli/interrupts.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kBlocks = 4;  // blocks the reader thread fills ahead of the caller
+
+#ifndef _WIN32
+// A mapped file that another program cut shorter while it was read faults on the pages that are
+// gone: the command ends with a message, and the temporary file of a save in progress goes.
+void OnInputFault(int) {
+  static const char kMessage[] = "wrenna-cli: the input file became shorter while it was read\n";
+  RemoveInterruptFile();
+  if (write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
+    // nothing more to be done
+  }
+  _exit(1);
+}
+
+// The size of a regular file open as fd, or -1 when fd is anything else.
+int64_t RegularFileSize(int fd) {
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  return static_cast<int64_t>(status.st_size);
+}
+#endif
+
+}  // namespace
+
+InputPieces::InputPieces(std::FILE* stream, bool stopAtNul) : stream_(stream), stopAtNul_(stopAtNul) {
+#ifndef _WIN32
+  const int fd = fileno(stream);
+  const int64_t size = RegularFileSize(fd);
+  // An empty one may be a file of the system whose content has no size: it is read.
+  const off_t start = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
+  if (start >= 0) {
+    mapped_ = true;
+    position_ = static_cast<uint64_t>(start);
+    size_ = static_cast<uint64_t>(size);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    struct sigaction action = {};
+    action.sa_handler = OnInputFault;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+    return;
+  }
+#endif
+  StartReading();
+}
+
+void InputPieces::StartReading() {
+  std::setvbuf(stream_, nullptr, _IONBF, 0);  // each block read straight into its place
+  blocks_ = std::make_unique<BlockRelay>(kPieceSize, kBlocks);
+  reader_ = std::thread([this] { ReadAll(); });
+}
+
+InputPieces::~InputPieces() {
+  if (reader_.joinable()) {
+    blocks_->Stop();
+    reader_.join();
+  }
+#ifndef _WIN32
+  if (mapped_) {
+    Unmap();
+    lseek(fileno(stream_), static_cast<off_t>(position_), SEEK_SET);
+  }
+#endif
+}
+
+bool InputPieces::Next(const uint8_t*& data, size_t& length) {
+  if (mapped_) return NextMapped(data, length);
+  if (taken_) blocks_->Release();
+  taken_ = blocks_->Next(data, length);
+  if (!taken_ && readError_ != 0) {
+    failed_ = true;
+    errno = readError_;
+  }
+  return taken_;
+}
+
+void InputPieces::ReadAll() {
+  for (uint8_t* block; (block = blocks_->Acquire()) != nullptr;) {
+    const size_t got = std::fread(block, 1, kPieceSize, stream_);
+    if (got == 0) {
+      if (std::ferror(stream_)) readError_ = errno != 0 ? errno : EIO;
+      break;
+    }
+    const bool endsText = stopAtNul_ && std::memchr(block, '\0', got) != nullptr;
+    blocks_->Publish(got);
+    if (endsText) break;
+  }
+  blocks_->Close();
+}
+
+#ifdef _WIN32
+bool InputPieces::NextMapped(const uint8_t*&, size_t&) { return false; }
+void InputPieces::Unmap() {}
+#else
+bool InputPieces::NextMapped(const uint8_t*& data, size_t& length) {
+  Unmap();
+  if (position_ >= size_) {
+    // The file may have grown since: read on to its present end.
+    const int64_t size = RegularFileSize(fileno(stream_));
+    if (size < 0 || static_cast<uint64_t>(size) <= position_) return false;
+    size_ = static_cast<uint64_t>(size);
+  }
+  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t start = position_ / page * page;  // a mapping starts on a page
+  length = static_cast<size_t>(std::min<uint64_t>(kPieceSize, size_ - position_));
+  windowSize_ = static_cast<size_t>(position_ - start) + length;
+  window_ =
+      mmap(nullptr, windowSize_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(stream_), static_cast<off_t>(start));
+  if (window_ == MAP_FAILED) {
+    window_ = nullptr;
+    if (!handedOut_) {
+      // A file that cannot be mapped (of some file systems) is read instead.
+      mapped_ = false;
+      if (lseek(fileno(stream_), static_cast<off_t>(position_), SEEK_SET) < 0) {
+        failed_ = true;
+        return false;
+      }
+      StartReading();
+      return Next(data, length);
+    }
+    failed_ = true;
+    return false;
+  }
+  handedOut_ = true;
+  data = static_cast<const uint8_t*>(window_) + (position_ - start);
+  position_ += length;
+  return true;
+}
+
+void InputPieces::Unmap() {
+  if (window_ != nullptr) munmap(window_, windowSize_);
+  window_ = nullptr;
+}
+#endif
