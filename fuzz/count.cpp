@@ -1,7 +1,7 @@
 // Fuzzes the manuscript count and the report: any bytes, any grid sizes (0 and negatives too),
 // any kinsoku set of up to 255 bytes. The count must equal the rules taken step by step, give
 // the same figures in pieces, never look behind the terminator, and make a well-formed report;
-// the block scan and Step alone alike.
+// Step alone and the block scans with each kernel alike.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -141,11 +141,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TerminatedText set(kinsoku);
   const size_t textLength = text.length, claimed = text.claimed;
 
-  // Both scans, the blocks and Step alone, give the rules' count, whole and in pieces of any size
-  // (the terminator last, on its own or not at all).
+  // Every scan, Step alone and the blocks with each kernel, gives the rules' count, whole and in
+  // pieces of any size (the terminator last, on its own or not at all).
   const ManuscriptCount rules = Rules(text.get(), wrenna::counter::EffectiveGridSize(cells), kinsoku);
-  for (CountScan scan : {CountScan::kStepAlone, CountScan::kBlocks}) {
-    wrenna::counter::UseCountScan(scan);
+  for (CountScan scan : {CountScan::kStepAlone, CountScan::kSse2Blocks, CountScan::kAvx2Blocks, CountScan::kBlocks}) {
+    if (!wrenna::counter::UseCountScan(scan)) continue;
     FUZZ_CHECK(Same(wrenna::counter::CountManuscript(text.get(), claimed, cells, set.get()), rules));
     wrenna::counter::ManuscriptCounter pieces(cells, set.get());
     for (size_t at = 0; at < textLength;) {

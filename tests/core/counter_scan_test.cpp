@@ -1,5 +1,6 @@
-// The count's block scan against Step alone: each byte class at every offset of two blocks,
-// across piece boundaries, on grids where lines fill at every few cells.
+// The count's block scans, with the kernel of each width, against Step alone: each byte class at
+// every offset of two blocks, across piece boundaries, on grids where lines fill at every few
+// cells.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 // The count of text fed in pieces that end at the given offsets (then the rest).
 ManuscriptCount CountFed(const std::string& text, int32_t cells, const std::string& kinsoku, CountScan scan,
                          std::vector<size_t> cuts) {
-  UseCountScan(scan);
+  EXPECT_TRUE(UseCountScan(scan));
   ManuscriptCounter counter(cells, kinsoku.c_str());
   cuts.push_back(text.size());
   size_t at = 0;
@@ -41,6 +42,9 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
       "\r",       "\n",       "\r\n", "\n\r", "\x81\x41", "\x81\x42\x81\x42", "\x81\x75\x82\xA0", "A\x81\x41",
       "\x82\xA0", "\xB1\xDE", "\xDF", "\t",   "\x80",     "\xFF\xF0\x40",     "\x82\r\n",         "\x82\x82\x82"};
   const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab"};
+  std::vector<CountScan> scans = {CountScan::kBlocks, CountScan::kSse2Blocks};
+  if (UseCountScan(CountScan::kAvx2Blocks)) scans.push_back(CountScan::kAvx2Blocks);
+  UseCountScan(CountScan::kBlocks);
   for (const char* unit : kUnits) {
     for (int32_t cells : {1, 3, 20}) {
       for (const std::string& kinsoku : kinsokuSets) {
@@ -53,12 +57,14 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
             while (text.size() < offset + 200) text += pairs ? "\x8C\xB4" : "b";
             const std::string expected = Describe(CountFed(text, cells, kinsoku, CountScan::kStepAlone, {}));
             const size_t block = offset - offset % 64;
-            for (const std::vector<size_t>& cuts :
-                 std::vector<std::vector<size_t>>{{}, {offset}, {offset + 1}, {block, block + 65}}) {
-              ASSERT_EQ(expected, Describe(CountFed(text, cells, kinsoku, CountScan::kBlocks, cuts)))
-                  << "unit " << testing::PrintToString(std::string(unit)) << " at " << offset << " cells " << cells
-                  << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, " << cuts.size()
-                  << " cuts";
+            for (CountScan scan : scans) {
+              for (const std::vector<size_t>& cuts :
+                   std::vector<std::vector<size_t>>{{}, {offset}, {offset + 1}, {block, block + 65}}) {
+                ASSERT_EQ(expected, Describe(CountFed(text, cells, kinsoku, scan, cuts)))
+                    << "unit " << testing::PrintToString(std::string(unit)) << " at " << offset << " cells " << cells
+                    << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, "
+                    << cuts.size() << " cuts, scan " << static_cast<int>(scan);
+              }
             }
           }
         }

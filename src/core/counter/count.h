@@ -29,11 +29,41 @@ enum class CountStep : uint8_t {
   kCrLfHalf,  // the LF of a CR LF: the CR has ended the line already
 };
 
-// How the count scans its text: 64-byte blocks as bit masks between the bytes that need Step
-// (the program's way), or Step alone on every byte, the reference the blocks are tested against.
-enum class CountScan : uint8_t { kBlocks, kStepAlone };
-// Makes every count from now on scan so (for tests and benchmarks).
-void UseCountScan(CountScan scan);
+// How the count scans its text: 64-byte blocks as bit masks, by the widest kernel the processor
+// runs well and, in the blocks it leaves, between the bytes that need Step (the program's way);
+// or Step alone on every byte, the reference the blocks are tested against; or the blocks with
+// the kernel of one width.
+enum class CountScan : uint8_t { kBlocks, kStepAlone, kSse2Blocks, kAvx2Blocks };
+// Makes every count from now on scan so (for tests and benchmarks). False, with nothing changed,
+// when this build or processor has no such kernel.
+bool UseCountScan(CountScan scan);
+
+// The count's figures between bytes, as ManuscriptCounter and its block kernels keep them.
+struct CountTally {
+  int32_t cells;            // cells per line, >= 1
+  int32_t column = 0;       // line cells mod cells per line
+  int64_t fullRows = 0;     // line cells div cells per line; line cells = fullRows * cells + column
+  int64_t lines = 0;        // manuscript lines of the finished source lines
+  int64_t characters = 0;   // characters of the finished source lines and every hanging one
+  int64_t crLfCount = 0;    // LF bytes right after a CR
+  int64_t crCount = 0;      // CR bytes
+  uint32_t pendingCr = 0;   // 1 while the byte examined last was a CR
+  uint32_t skipNext = 0;    // 1 when the next byte is the second byte of a character
+  uint32_t classSeen = 0;   // the byte classes of every counted byte, or-ed (half-width katakana)
+  bool bareLf = false;      // an LF not right after a CR occurred
+  uint64_t fullPeriod = 0;  // bits 0, cells, 2 * cells, ... below 64: the cells at which lines fill
+};
+
+// The byte pairs of a kinsoku set: every two bytes that follow each other in it.
+struct KinsokuPairs {
+  uint64_t bits[256 * 256 / 64] = {};  // bit first byte + second * 256
+
+  // Whether the byte and its follower (not the terminator) occur in this order in the set.
+  bool Has(uint8_t byte, uint8_t follower) const { return Bit(byte + follower * 256u) != 0; }
+  // Has(at[0], at[1]), as 1 or 0.
+  uint64_t At(const uint8_t* at) const { return Bit(at[0] + at[1] * 256u); }
+  uint64_t Bit(unsigned pair) const { return (bits[pair >> 6] >> (pair & 63)) & 1; }
+};
 
 // A count that takes the text in pieces of any size; no allocation. The first NUL byte is the
 // terminator: it ends the text, and bytes after it are not looked at.
@@ -52,12 +82,15 @@ class ManuscriptCounter {
   // text with it.
   CountStep Step(uint8_t byte, uint8_t follower);
   // Manuscript lines of the source lines finished so far.
-  int64_t FinishedLines() const { return lines_; }
-  int32_t CellsPerLine() const { return cells_; }
+  int64_t FinishedLines() const { return t_.lines; }
+  int32_t CellsPerLine() const { return t_.cells; }
 
  private:
-  // Counts bytes without NUL up to end.
-  void Scan(const uint8_t* p, const uint8_t* end);
+  // Counts bytes without NUL from p up to end: whole blocks while a byte beyond each lies before
+  // end. Returns where the blocks stopped.
+  const uint8_t* ScanBlocks(const uint8_t* p, const uint8_t* end);
+  // Counts the last bytes without NUL, from p up to end, one at a time.
+  void ScanRest(const uint8_t* p, const uint8_t* end);
   // Counts one 64-byte block (a byte beyond it exists); returns the bytes it consumed.
   size_t ScanBlock(const uint8_t* p);
   // The line-end step: the source line's manuscript lines and characters are added.
@@ -65,29 +98,14 @@ class ManuscriptCounter {
   // The one byte held back at a full line until its follower is known (0: the terminator).
   void ResolveHeld(uint8_t follower);
   bool Hangs(uint8_t byte, uint8_t follower) const;
-  // The two-byte pattern alone (follower not the terminator).
-  bool PairHangs(uint8_t byte, uint8_t follower) const {
-    const unsigned pair = byte * 256u + follower;
-    return (pairs_[pair >> 6] >> (pair & 63)) & 1;
-  }
   void Terminate();
 
-  int32_t cells_;           // cells per line, >= 1
-  int32_t column_ = 0;      // line cells mod cells per line
-  int64_t fullRows_ = 0;    // line cells div cells per line; line cells = fullRows_ * cells_ + column_
-  int64_t lines_ = 0;       // manuscript lines of the finished source lines
-  int64_t characters_ = 0;  // characters of the finished source lines and every hanging one
-  int64_t crLfCount_ = 0;   // LF bytes right after a CR
-  int64_t crCount_ = 0;     // CR bytes
-  uint32_t pendingCr_ = 0;  // 1 while the byte examined last was a CR
-  uint32_t skipNext_ = 0;   // 1 when the next byte is the second byte of a character
-  uint32_t classSeen_ = 0;  // the byte classes of every counted byte, or-ed (half-width katakana)
-  bool bareLf_ = false;
+  CountTally t_;
+  KinsokuPairs pairs_;
   bool held_ = false;  // heldByte_ waits for its follower before the kinsoku test
   uint8_t heldByte_ = 0;
   bool terminated_ = false;
-  uint64_t singles_[256 / 64] = {};      // bytes that occur in the kinsoku set
-  uint64_t pairs_[256 * 256 / 64] = {};  // byte pairs that occur in it, first byte * 256 + second
+  uint64_t singles_[256 / 64] = {};  // bytes that occur in the kinsoku set
 };
 
 // `CountManuscript`: the count of the text (its first length bytes, up to a NUL).
