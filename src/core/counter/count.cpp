@@ -6,8 +6,14 @@
 #include "core/counter/count_kernels.h"
 #include "core/counter/texts.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace wrenna::counter {
 namespace {
+
+#include "core/counter/count_bits_impl.h"
 
 inline uint64_t AtOrAbove(int pos) { return pos >= kBlock ? 0 : ~uint64_t{0} << pos; }
 inline uint64_t Below(int pos) { return pos >= kBlock ? ~uint64_t{0} : (uint64_t{1} << pos) - 1; }

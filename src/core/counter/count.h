@@ -59,10 +59,10 @@ struct KinsokuPairs {
   uint64_t bits[256 * 256 / 64] = {};  // bit first byte + second * 256
 
   // Whether the byte and its follower (not the terminator) occur in this order in the set.
-  bool Has(uint8_t byte, uint8_t follower) const { return Bit(byte + follower * 256u) != 0; }
-  // Has(at[0], at[1]), as 1 or 0.
-  uint64_t At(const uint8_t* at) const { return Bit(at[0] + at[1] * 256u); }
-  uint64_t Bit(unsigned pair) const { return (bits[pair >> 6] >> (pair & 63)) & 1; }
+  bool Has(uint8_t byte, uint8_t follower) const {
+    const unsigned pair = byte + follower * 256u;
+    return (bits[pair >> 6] >> (pair & 63)) & 1;
+  }
 };
 
 // A count that takes the text in pieces of any size; no allocation. The first NUL byte is the

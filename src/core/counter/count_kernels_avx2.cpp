@@ -1,14 +1,23 @@
 // The count's block kernel with AVX2 and BMI2. This file alone is compiled for them (see
 // CMakeLists.txt); the count uses it only on a processor that has them.
+#include <cstring>
+
 #include "core/counter/count_kernels.h"
 
 #if defined(__AVX2__) && defined(__BMI2__)
 #include <immintrin.h>
 
-#include "core/counter/count_kernels_impl.h"
-
 namespace wrenna::counter {
 namespace {
+
+#include "core/counter/count_bits_impl.h"
+
+// The need-th, need + cells-th, ... set bits of run (none when need exceeds its count): the
+// period's bits deposited into the run's, with no branch.
+inline uint64_t DepositFills(uint64_t run, int need, uint64_t period) {
+  const uint64_t from = need <= kBlock ? period << ((need - 1) & 63) : 0;
+  return _pdep_u64(from, run);
+}
 
 // Bytes of v within lo..hi (unsigned), as 0xFF lanes: moved so that lo is -128, then one
 // signed compare.
@@ -23,40 +32,41 @@ inline uint64_t Bits32(__m256i low, __m256i high) {
 }
 
 struct Avx2Ops {
-  static BlockMasks Classify(const uint8_t* p) {
+  static BlockMasks Classify(const uint8_t* p, bool kana) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
     const __m256i leadLow = Lead(low), leadHigh = Lead(high);
-    const __m256i kanaLow = InRange32(low, 0xA0, 0xDD), kanaHigh = InRange32(high, 0xA0, 0xDD);
     const __m256i crLow = _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\r'));
     const __m256i crHigh = _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\r'));
     BlockMasks m;
     m.lead = Bits32(leadLow, leadHigh);
-    m.kana = Bits32(kanaLow, kanaHigh);
-    m.cell = Bits32(Cell(low, leadLow, kanaLow), Cell(high, leadHigh, kanaHigh));
+    m.cell = Bits32(Cell(low, leadLow), Cell(high, leadHigh));
+    // Half-width katakana only until the first is seen.
+    m.kana = kana ? Bits32(InRange32(low, 0xA0, 0xDD), InRange32(high, 0xA0, 0xDD)) : 0;
     m.cr = Bits32(crLow, crHigh);
     m.line = Bits32(_mm256_or_si256(crLow, _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n'))),
                     _mm256_or_si256(crHigh, _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n'))));
     return m;
   }
   static __m256i Lead(__m256i v) { return _mm256_or_si256(InRange32(v, 0x81, 0x9F), InRange32(v, 0xE0, 0xEF)); }
-  static __m256i Cell(__m256i v, __m256i lead, __m256i kana) {
-    return _mm256_or_si256(_mm256_or_si256(InRange32(v, 0x20, 0x7F), kana), lead);
+  // 0x20-0x7F, 0xA0-0xDD, and the lead bytes.
+  static __m256i Cell(__m256i v, __m256i lead) {
+    return _mm256_or_si256(_mm256_or_si256(InRange32(v, 0x20, 0x7F), InRange32(v, 0xA0, 0xDD)), lead);
   }
   static int Popcount(uint64_t x) { return __builtin_popcountll(x); }
-  // The need-th, need + cells-th, ... set bits of run (none when need exceeds its count): the
-  // period's bits deposited into the run's, with no branch.
   static uint64_t Fills(uint64_t run, int /*count*/, int need, int32_t /*cells*/, uint64_t period) {
-    const uint64_t from = need <= kBlock ? period << ((need - 1) & 63) : 0;
-    return _pdep_u64(from, run);
+    return DepositFills(run, need, period);
   }
 };
+
+#include "core/counter/count_kernels_impl.h"
 
 }  // namespace
 
 CountKernel Avx2CountKernel() { return &CountBlocks<Avx2Ops>; }
 
 }  // namespace wrenna::counter
+
 #else
 namespace wrenna::counter {
 CountKernel Avx2CountKernel() { return nullptr; }

@@ -1,12 +1,9 @@
-#pragma once
 // The count's block kernel, written once over the instruction set's operations (Ops: Classify,
 // Popcount, Fills) and compiled once per width (count_kernels_sse2.cpp, count_kernels_avx2.cpp).
+// Included, after count_bits_impl.h, inside an unnamed namespace by each kernel's file.
 // A source line's cells between two line ends are counted by population count; the cells at
 // which lines fill are picked out all at once, and only the byte after each faces the kinsoku
 // test, by one look at the set's pairs.
-#include "core/counter/count_kernels.h"
-
-namespace wrenna::counter {
 
 // The cells of one run within a source line, added to the line's column and full rows: the
 // count grows, and the cells at which lines fill are or-ed into fills.
@@ -29,7 +26,8 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   const int32_t cells = t.cells;
   const uint64_t period = t.fullPeriod;
   for (; end - p > kBlock; p += kBlock) {
-    const BlockMasks m = Ops::Classify(p);
+    __builtin_prefetch(p + kPrefetchAhead);
+    const BlockMasks m = Ops::Classify(p, (t.classSeen & kKana) == 0);
     uint32_t skipAfter = t.skipNext;
     const uint64_t examined = ~SkippedBytes(m.lead, skipAfter);
     const uint64_t cellBytes = m.cell & examined;
@@ -69,7 +67,7 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
     uint64_t stop = tested & ~cellBytes;
     for (uint64_t left = tested; left != 0; left &= left - 1) {
       const int i = LowestBit(left);
-      stop |= pairs.At(p + i);
+      stop |= PairAt(pairs, p + i);
     }
     if (stop != 0) break;
     t.column = blockColumn;
@@ -86,5 +84,3 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   tally = t;
   return p;
 }
-
-}  // namespace wrenna::counter

@@ -1,12 +1,20 @@
 // The count's block kernel on the baseline instruction set: SSE2 compares for the byte classes,
 // plain arithmetic for population counts and for the cells at which lines fill.
-#include "core/counter/count_kernels_impl.h"
+#include <cstring>
+
+#include "core/counter/count_kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wrenna::counter {
 namespace {
 
+#include "core/counter/count_bits_impl.h"
+
 struct BaselineOps {
-  static BlockMasks Classify(const uint8_t* p) { return ClassifyBlock(p); }
+  static BlockMasks Classify(const uint8_t* p, bool /*kana*/) { return ClassifyBlock(p); }
   static int Popcount(uint64_t x) { return static_cast<int>(BytePrefixCounts(x) >> 56); }
   // The need-th, need + cells-th, ... set bits of run, which has count set bits.
   static uint64_t Fills(uint64_t run, int count, int need, int32_t cells, uint64_t /*period*/) {
@@ -16,6 +24,8 @@ struct BaselineOps {
     return fills;
   }
 };
+
+#include "core/counter/count_kernels_impl.h"
 
 }  // namespace
 

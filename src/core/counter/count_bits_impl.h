@@ -1,0 +1,106 @@
+// The bit arithmetic of the count on 64-byte blocks. Included inside an unnamed namespace by
+// each file that uses it (count.cpp and each kernel's file), so that each is compiled for that
+// file's instruction set alone; the includer brings <emmintrin.h> and count_kernels.h.
+
+#if defined(__SSE2__)
+// Bytes of v within lo..hi (unsigned), as 0xFF lanes.
+inline __m128i InRange(__m128i v, uint8_t lo, uint8_t hi) {
+  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+}
+
+inline uint64_t Bits(__m128i lanes, int at) {
+  return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << at;
+}
+
+inline BlockMasks ClassifyBlock(const uint8_t* p) {
+  BlockMasks m = {0, 0, 0, 0, 0};
+  for (int at = 0; at < kBlock; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i lead = _mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xEF));
+    const __m128i kana = InRange(v, 0xA0, 0xDD);
+    const __m128i cell = _mm_or_si128(_mm_or_si128(InRange(v, 0x20, 0x7F), kana), lead);
+    const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
+    const __m128i line = _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    m.lead |= Bits(lead, at);
+    m.kana |= Bits(kana, at);
+    m.cell |= Bits(cell, at);
+    m.line |= Bits(line, at);
+    m.cr |= Bits(cr, at);
+  }
+  return m;
+}
+#else
+inline BlockMasks ClassifyBlock(const uint8_t* p) {
+  BlockMasks m = {0, 0, 0, 0, 0};
+  for (int i = 0; i < kBlock; ++i) {
+    const uint64_t bit = uint64_t{1} << i;
+    const uint8_t c = kClasses[p[i]];
+    if (c & kLead) m.lead |= bit;
+    if (c & kCell) m.cell |= bit;
+    if (c & kKana) m.kana |= bit;
+    if (c & kBreak) m.line |= bit;
+    if (p[i] == '\r') m.cr |= bit;
+  }
+  return m;
+}
+#endif
+
+inline int LowestBit(uint64_t x) { return __builtin_ctzll(x); }
+
+// Byte i of the result: the set bits of x in its bytes 0 to i (so the top byte is the total).
+// Plain arithmetic: the baseline instruction set has no population count.
+inline uint64_t BytePrefixCounts(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return x * 0x0101010101010101ull;
+}
+
+constexpr std::array<std::array<uint8_t, 8>, 256> MakeSelectInByte() {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    int k = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      if (byte & (1 << bit)) table[byte][k++] = static_cast<uint8_t>(bit);
+    }
+  }
+  return table;
+}
+
+constexpr std::array<std::array<uint8_t, 8>, 256> kSelectInByte = MakeSelectInByte();
+
+// The position of the n-th set bit of x (n >= 1, at most the bits set), prefix being
+// BytePrefixCounts(x).
+inline int NthSetBit(uint64_t x, uint64_t prefix, int n) {
+  const uint64_t reached =
+      ((prefix | 0x8080808080808080ull) - 0x0101010101010101ull * static_cast<uint64_t>(n)) & 0x8080808080808080ull;
+  const int byteIndex = LowestBit(reached) >> 3;
+  const int before = byteIndex == 0 ? 0 : static_cast<int>((prefix >> (8 * byteIndex - 8)) & 0xFF);
+  return 8 * byteIndex + kSelectInByte[(x >> (8 * byteIndex)) & 0xFF][n - before - 1];
+}
+
+// The second bytes in a block: each examined lead byte skips the byte after it, so in a run of
+// lead bytes every other one is skipped. skipFirst says whether byte 0 is skipped, and comes back
+// saying whether the byte after the block is. (The same odd-run arithmetic as for escapes.)
+inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
+  const uint64_t carry = skipFirst;
+  lead &= ~carry;
+  const uint64_t follows = (lead << 1) | carry;
+  const uint64_t even = 0x5555555555555555ull;
+  const uint64_t oddStarts = lead & ~even & ~follows;
+  uint64_t evenStarts;
+  skipFirst = __builtin_add_overflow(oddStarts, lead, &evenStarts) ? 1 : 0;
+  return (even ^ (evenStarts << 1)) & follows;
+}
+
+// The kinsoku set's pair of at[0] and at[1], as 1 or 0.
+inline uint64_t PairAt(const KinsokuPairs& pairs, const uint8_t* at) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  uint16_t pair;  // first byte + second * 256
+  std::memcpy(&pair, at, 2);
+#else
+  const unsigned pair = at[0] + at[1] * 256u;
+#endif
+  return (pairs.bits[pair >> 6] >> (pair & 63)) & 1;
+}
