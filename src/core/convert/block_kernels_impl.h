@@ -10,8 +10,8 @@
 // never waits for this block's classification. A block with a lane for the byte loop (a NUL, a
 // malformed unit) is written up to that lane, and the kernel returns there.
 //
-// V gives: Reg, kLanes, Load, Store, Splat, Index, Bits, EqLanes, InRangeLanes, AtLeast, Greater,
-// Equal, Blend, Add, Sub, And, Half (x + 1 div 2), ShiftUp, ShiftIn, ShiftDown, Last, LaneMask.
+// V gives: Reg, kLanes, Load, Store, Splat, Bits, EqLanes, InRangeLanes, AtLeast,
+// Equal, Blend, Add, Sub, And, Xor, Half (x + 1 div 2), ShiftIn, ShiftDownBy, LaneMask.
 
 template <class V>
 struct BlockKernels {
@@ -38,43 +38,22 @@ struct BlockKernels {
   }
 
   // Writes the first `length` lanes of y at s.o without the lanes in `drops` and with `value`
-  // before each lane in `inserts`. input: the block's bytes when y is them unchanged, else null.
-  // Stores up to 3 kLanes bytes. Inlined: a call for each block costs a fifth of the kanji passes.
+  // before each lane in `inserts`: y is stored whole, then from each of them on the lanes after it
+  // again, each store overwritten by the next. No store is read back. input: the block's bytes
+  // when y is them unchanged (its later lanes are then loaded again), else null. Stores up to
+  // 3 kLanes bytes. Inlined: a call for each block costs a fifth of the kanji passes.
   __attribute__((always_inline)) static void Emit(Scan& s, Reg y, const uint8_t* input, int length, uint32_t drops,
                                                   uint32_t inserts, uint8_t value) {
-    if ((drops | inserts) == 0) {
-      V::Store(s.o, y);
-      s.o += length;
-      return;
-    }
-    if (drops == 0 && (inserts & (inserts - 1)) == 0) {  // one byte in, in registers
-      const Reg at = V::Splat(static_cast<uint8_t>(__builtin_ctz(inserts))), index = V::Index();
-      V::Store(s.o, V::Blend(V::Greater(at, index), y, V::Blend(V::Equal(at, index), V::Splat(value), V::ShiftUp(y))));
-      s.o[kLanes] = V::Last(y);
-      s.o += length + 1;
-      return;
-    }
-    if (inserts == 0 && (drops & (drops - 1)) == 0) {  // one lane out, in registers
-      const Reg at = V::Splat(static_cast<uint8_t>(__builtin_ctz(drops)));
-      V::Store(s.o, V::Blend(V::Greater(at, V::Index()), y, V::ShiftDown(y)));
-      s.o += length - 1;
-      return;
-    }
-    // Several: the segments between them, each stored whole and overwritten by the next.
-    alignas(32) uint8_t converted[2 * kLanes];
-    if (input == nullptr) {
-      V::Store(converted, y);
-      input = converted;
-    }
-    int start = 0;
-    for (uint32_t events = inserts | drops; events != 0; events &= events - 1) {
+    V::Store(s.o, y);
+    uint32_t events = drops | inserts;
+    int start = 0;  // the first lane of y not yet written
+    for (; events != 0; events &= events - 1) {
       const int k = __builtin_ctz(events);
-      V::Store(s.o, V::Load(input + start));
       s.o += k - start;
       if (((inserts >> k) & 1) != 0) *s.o++ = value;
       start = ((drops >> k) & 1) != 0 ? k + 1 : k;
+      V::Store(s.o, input != nullptr ? V::Load(input + start) : V::ShiftDownBy(y, start));
     }
-    V::Store(s.o, V::Load(input + start));
     s.o += length - start;
   }
 
@@ -91,7 +70,7 @@ struct BlockKernels {
   static uint32_t NextIs(const Scan& s, uint8_t c) { return s.p[kLanes] == c ? kLast : 0; }
 
   // Line ends to CR LF: a lone LF gets a CR before it, a lone CR an LF after it.
-  static void ToCrLf(Scan& s) {
+  __attribute__((always_inline)) static void ToCrLf(Scan& s) {
     uint32_t afterCr = 0;  // lane 0 is the LF of a CR LF that the block before began
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = V::Load(s.p);
@@ -117,7 +96,7 @@ struct BlockKernels {
   }
 
   // Line ends to LF: the CR of CR LF is dropped, a lone CR becomes LF.
-  static void ToLf(Scan& s) {
+  __attribute__((always_inline)) static void ToLf(Scan& s) {
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = V::Load(s.p);
       const uint32_t lf = Eq(x, kLf), cr = Eq(x, kCr), stops = Eq(x, kNul);
@@ -138,109 +117,114 @@ struct BlockKernels {
 
   // EUC-JP to Shift_JIS: pairs by the arithmetic of EucPairToSjis lane by lane, SS2 dropped before
   // its katakana byte, line ends to CR LF, control bytes and bytes of no class dropped.
-  static void EucToSjis(Scan& s) {
-    uint32_t carried = 0;  // lane 0 ends a unit the block before began: a trail, katakana or LF
+  __attribute__((always_inline)) static void EucToSjis(Scan& s) {
+    // Lane 0 ends a unit the block before began: a trail, a katakana byte, the LF of a CR LF.
     uint32_t trailFirst = 0, kanaFirst = 0, afterCr = 0;
-    int carriedOut = 0;
-    Reg last = V::Splat(0);
+    Reg last = V::Splat(0), leadsBefore = V::Splat(0);  // the block before and the lanes of its leads
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = V::Load(s.p);
-      const Reg pairLanes = V::InRangeLanes(x, kEucPairByte);
-      const uint32_t pair = V::Bits(pairLanes), lfAny = Eq(x, kLf), printable = In(x, kPrintable);
+      const uint32_t pair = In(x, kEucPairByte), lfAny = Eq(x, kLf), ss2 = Eq(x, kSingleShift2);
+      const uint32_t printable = In(x, kPrintable);
+      const uint32_t kana = ((ss2 << 1) | kanaFirst) & kAll;  // the byte after SS2, taken as it comes
+      const uint32_t leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
+      const uint32_t pairAfter = (pair >> 1) | (kEucPairByte.Holds(s.p[kLanes]) ? kLast : 0);
       // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF. Trail: by the parity of the lead.
       const Reg lead = V::Add(V::Half(x), V::Add(V::Splat(0x30), V::And(V::AtLeast(x, 0xDF), V::Splat(0x40))));
       const Reg oddLead = V::Equal(V::And(V::ShiftIn(x, last), V::Splat(1)), V::Splat(1));
       const Reg oddTrail = V::Sub(V::Sub(x, V::Splat(0x61)), V::AtLeast(x, 0xE0));
       const Reg trail = V::Blend(oddLead, oddTrail, V::Sub(x, V::Splat(0x02)));
-      const uint32_t pairAfter = (pair >> 1) | (kEucPairByte.Holds(s.p[kLanes]) ? kLast : 0);
-      if ((pair | lfAny | printable) == kAll && (kanaFirst | afterCr) == 0) {
-        // The common block: pairs, ASCII and LFs only. Every pair byte that is not a lead is a
-        // trail, since a lead without a pair byte after it stops the block.
-        const uint32_t leads = LeadsOfRuns(pair & ~trailFirst);
-        const uint32_t stops = leads & ~pairAfter;
-        const int length = stops != 0 ? __builtin_ctz(stops) : kLanes;
-        if (length == 0) break;
-        const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(pairLanes, trail, x));
-        Emit(s, y, nullptr, length, 0, lfAny & Below(length), kCr);
-        if (stops != 0) {
-          s.p += length;
-          return;
-        }
-        trailFirst = leads >> (kLanes - 1);
-        carried = trailFirst;
-        carriedOut = 1;
-        last = x;
-        continue;
+      const Reg leadLanes = V::LaneMask(leads), trailLanes = V::ShiftIn(leadLanes, leadsBefore);
+      // The byte loop takes a lead whose trail is no pair byte, and SS2 SS2.
+      uint32_t stops = (leads & ~pairAfter) | (ss2 & ((ss2 >> 1) | kana));
+      uint32_t drops = ss2, inserts = lfAny & ~kana;  // SS2 out, a CR before each LF
+      uint32_t crLfNext = 0;
+      Reg plain = x;
+      if ((pair | lfAny | printable | ss2) != kAll || afterCr != 0) {
+        // Besides pairs, katakana, ASCII and LFs: CRs, NULs and bytes of no class.
+        const uint32_t trails = ((leads << 1) | trailFirst) & kAll;
+        const uint32_t single = ~(kana | trails | leads) & kAll;
+        const uint32_t lf = lfAny & single, cr = Eq(x, kCr) & single;
+        const uint32_t lfAfter = (lf >> 1) | NextIs(s, kLf);
+        stops |= Eq(x, kNul);
+        const uint32_t loneCr = cr & ~lfAfter;
+        // Dropped: SS2 (before its katakana byte) and the bytes of no class; a lone CR becomes CR LF
+        // as an LF with a CR before it.
+        drops = ~((printable & single) | lf | cr | leads | trails | kana);
+        inserts = (lf & ~((cr << 1) | afterCr)) | loneCr;
+        if (loneCr != 0) plain = V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x);
+        crLfNext = (cr & lfAfter) >> (kLanes - 1);
       }
-      const uint32_t ss2 = Eq(x, kSingleShift2), nul = Eq(x, kNul);
-      const uint32_t kana = ((ss2 << 1) | kanaFirst) & kAll;  // the byte after SS2, taken as it comes
-      const uint32_t leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
-      const uint32_t trails = ((leads << 1) | trailFirst) & kAll;
-      const uint32_t single = ~(kana | trails | leads) & kAll;
-      const uint32_t lf = lfAny & single, cr = Eq(x, kCr) & single;
-      const uint32_t lfAfter = (lf >> 1) | NextIs(s, kLf);
-      // The byte loop takes a NUL, a lead whose trail is no pair byte, and SS2 SS2.
-      const uint32_t stops = nul | (leads & ~pairAfter) | (ss2 & ((ss2 >> 1) | kana));
       const int length = stops != 0 ? __builtin_ctz(stops) : kLanes;
       if (length == 0) break;
       const uint32_t lanes = Below(length);
-      // Dropped: SS2 (before its katakana byte) and the bytes of no class.
-      const uint32_t kept = (printable & single) | lf | cr | leads | trails | kana;
-      const uint32_t loneLf = lf & ~((cr << 1) | afterCr) & lanes, loneCr = cr & ~lfAfter & lanes;
-      const Reg plain = loneCr == 0 ? x : V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x);  // CR LF, as for to-CR LF
-      const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(V::LaneMask(trails), trail, plain));
-      Emit(s, y, nullptr, length, ~kept & lanes, loneLf | loneCr, kCr);
+      Emit(s, V::Blend(leadLanes, lead, V::Blend(trailLanes, trail, plain)), nullptr, length, drops & lanes,
+           inserts & lanes, kCr);
       if (stops != 0) {
         s.p += length;
         return;
       }
       trailFirst = leads >> (kLanes - 1);
       kanaFirst = ss2 >> (kLanes - 1);
-      afterCr = (cr & lfAfter) >> (kLanes - 1);
-      carried = trailFirst | kanaFirst | afterCr;
-      carriedOut = kanaFirst != 0 ? 0 : 1;  // the lead or the CR was written, SS2 was not
+      afterCr = crLfNext;
       last = x;
+      leadsBefore = leadLanes;
     }
-    GiveBack(s, carried, carriedOut);
+    GiveBack(s, trailFirst | kanaFirst | afterCr, kanaFirst != 0 ? 0 : 1);  // SS2 was not written
   }
 
   // Shift_JIS to EUC-JP: pairs by the arithmetic of SjisPairToEuc lane by lane (a trail may be any
   // byte but NUL), SS2 before each katakana byte, line ends to LF, other control bytes, 0x80 and
   // 0xF0-0xFF dropped.
-  static void SjisToEuc(Scan& s) {
-    uint32_t trailFirst = 0;  // lane 0 is the trail of a lead the block before ended with
+  __attribute__((always_inline)) static void SjisToEuc(Scan& s) {
+    uint32_t trailFirst = 0;        // lane 0 is the trail of a lead the block before ended with
+    Reg leadsBefore = V::Splat(0);  // the lanes of the leads of the block before
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = V::Load(s.p);
       const Reg after = V::Load(s.p + 1);
-      const uint32_t leads = LeadsOfRuns((In(x, kSjisLeadLow) | In(x, kSjisLeadHigh)) & ~trailFirst);
+      const uint32_t leads = LeadsOfRuns(In(V::Xor(x, V::Splat(kSjisLeadFlip)), kSjisLeadFlipped) & ~trailFirst);
       const uint32_t trails = ((leads << 1) | trailFirst) & kAll;
       const uint32_t single = ~(leads | trails) & kAll;
       const uint32_t nul = Eq(x, kNul);
-      const uint32_t lf = Eq(x, kLf) & single, cr = Eq(x, kCr) & single, kana = In(x, kSjisKana) & single;
       const uint32_t stops = nul | (leads & ((nul >> 1) | NextIs(s, kNul)));  // the byte loop takes a NUL trail
       const int length = stops != 0 ? __builtin_ctz(stops) : kLanes;
       if (length == 0) break;
       const uint32_t lanes = Below(length);
-      const uint32_t kept = (In(x, kPrintable) & single) | lf | cr | kana | leads | trails;
+      const uint32_t lf = Eq(x, kLf), cr = Eq(x, kCr) & single, kana = In(x, kSjisKana) & single;
+      // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control
+      // bytes but CR and LF are dropped, and the CR of CR LF.
+      const uint32_t dropped = ((In(x, kControl) & ~(lf | cr)) | (V::Bits(x) & ~kana)) & single;
       const uint32_t crLf = cr & ((lf >> 1) | NextIs(s, kLf)), loneCr = cr & ~crLf;
 
       // Lead: 2 S1 + 0x9F below 0xA0, else 2 S1 + 0x1F; one more for a trail from 0x9F.
-      const Reg leadBase = V::Blend(V::AtLeast(x, 0xA0), V::Splat(0x1F), V::Splat(0x9F));
+      const Reg leadBase = V::Add(V::Splat(0x9F), V::And(V::AtLeast(x, 0xA0), V::Splat(0x80)));
       const Reg lead = V::Sub(V::Add(V::Add(x, x), leadBase), V::AtLeast(after, 0x9F));
       // Trail: S2 + 0x02 from 0x9F; below, S2 + 0x61, one less above 0x7F.
       const Reg lowTrail = V::Add(V::Add(x, V::Splat(0x61)), V::AtLeast(x, 0x80));
       const Reg trail = V::Blend(V::AtLeast(x, 0x9F), V::Add(x, V::Splat(0x02)), lowTrail);
       const Reg plain = loneCr == 0 ? x : V::Blend(V::LaneMask(loneCr), V::Splat(kLf), x);
-      const Reg y = V::Blend(V::LaneMask(leads), lead, V::Blend(V::LaneMask(trails), trail, plain));
-      Emit(s, y, nullptr, length, (~kept | crLf) & lanes, kana & lanes, kSingleShift2);
+      const Reg leadLanes = V::LaneMask(leads);
+      const Reg y = V::Blend(leadLanes, lead, V::Blend(V::ShiftIn(leadLanes, leadsBefore), trail, plain));
+      Emit(s, y, nullptr, length, (dropped | crLf) & lanes, kana & lanes, kSingleShift2);
       if (stops != 0) {
         s.p += length;
         return;
       }
       trailFirst = leads >> (kLanes - 1);
+      leadsBefore = leadLanes;
     }
     GiveBack(s, trailFirst, 1);
   }
 
-  static constexpr PassKernels Table(const char* name) { return {name, ToCrLf, ToLf, EucToSjis, SjisToEuc}; }
+  // Runs a kernel on a copy of the scan in locals: the bytes it writes could otherwise alias the
+  // scan, whose pointers would then be stored and loaded again around every byte.
+  template <void (&kKernel)(Scan&)>
+  static void InLocals(Scan& scan) {
+    Scan s = scan;
+    kKernel(s);
+    scan = s;
+  }
+
+  static constexpr PassKernels Table(const char* name) {
+    return {name, InLocals<ToCrLf>, InLocals<ToLf>, InLocals<EucToSjis>, InLocals<SjisToEuc>};
+  }
 };

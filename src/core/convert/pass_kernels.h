@@ -32,6 +32,33 @@ enum class KernelChoice : uint8_t {
   kAvx2,    // thirty-two bytes at a time
 };
 
+// Every byte value in every one of kLanes lanes: the kernels' constants, loaded from here so that
+// the compiler takes them as operands in memory, not made again from a general register at each
+// use (three instructions each time; the kernels have more constants than vector registers).
+template <int kLanes>
+struct EveryByteInLanes {
+  alignas(32) uint8_t lanes[256][kLanes];
+};
+
+template <int kLanes>
+constexpr EveryByteInLanes<kLanes> MakeEveryByteInLanes() {
+  EveryByteInLanes<kLanes> table{};
+  for (int b = 0; b < 256; ++b)
+    for (int lane = 0; lane < kLanes; ++lane) table.lanes[b][lane] = static_cast<uint8_t>(b);
+  return table;
+}
+
+template <int kLanes>
+inline constexpr EveryByteInLanes<kLanes> kEveryByteInLanes = MakeEveryByteInLanes<kLanes>();
+
+// The kLanes bytes c of the table. The empty asm hides where they are, so the compiler loads them.
+template <int kLanes>
+inline const uint8_t* LanesOf(uint8_t c) {
+  const EveryByteInLanes<kLanes>* table = &kEveryByteInLanes<kLanes>;
+  asm("" : "+r"(table));
+  return table->lanes[c];
+}
+
 // The kernels the passes use: the widest this processor runs, unless a test chose others.
 const PassKernels& ActiveKernels();
 // Makes the passes use the given kernels from now on (for tests and benchmarks). False, with

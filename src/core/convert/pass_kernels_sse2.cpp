@@ -15,8 +15,7 @@ struct Lanes16 {
 
   static Reg Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void Store(uint8_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-  static Reg Splat(uint8_t c) { return _mm_set1_epi8(static_cast<char>(c)); }
-  static Reg Index() { return _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
+  static Reg Splat(uint8_t c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(LanesOf<kLanes>(c))); }
   static uint32_t Bits(Reg lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
   static Reg EqLanes(Reg x, uint8_t c) { return _mm_cmpeq_epi8(x, Splat(c)); }
   static Reg InRangeLanes(Reg x, ByteRange r) {
@@ -24,7 +23,6 @@ struct Lanes16 {
     return _mm_cmpeq_epi8(_mm_min_epu8(shifted, Splat(static_cast<uint8_t>(r.hi - r.lo))), shifted);
   }
   static Reg AtLeast(Reg x, uint8_t c) { return _mm_cmpeq_epi8(_mm_max_epu8(x, Splat(c)), x); }
-  static Reg Greater(Reg a, Reg b) { return _mm_cmpgt_epi8(a, b); }
   static Reg Equal(Reg a, Reg b) { return _mm_cmpeq_epi8(a, b); }
   static Reg Blend(Reg mask, Reg ifSet, Reg ifClear) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
@@ -32,11 +30,18 @@ struct Lanes16 {
   static Reg Add(Reg a, Reg b) { return _mm_add_epi8(a, b); }
   static Reg Sub(Reg a, Reg b) { return _mm_sub_epi8(a, b); }
   static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
+  static Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
   static Reg Half(Reg x) { return _mm_avg_epu8(x, _mm_setzero_si128()); }
-  static Reg ShiftUp(Reg y) { return _mm_slli_si128(y, 1); }
+  // Lane i gets lane i - 1, lane 0 the last lane of `last`.
   static Reg ShiftIn(Reg y, Reg last) { return _mm_or_si128(_mm_slli_si128(y, 1), _mm_srli_si128(last, 15)); }
-  static Reg ShiftDown(Reg y) { return _mm_srli_si128(y, 1); }
-  static uint8_t Last(Reg y) { return static_cast<uint8_t>(_mm_extract_epi16(y, 7) >> 8); }
+  // Lane i gets lane i + k, for k from 0 to 16 (the lanes from 16 - k on: any bytes): the 64-bit
+  // halves shifted by bits, the high half first moved down when k is 8 or more.
+  static Reg ShiftDownBy(Reg y, int k) {
+    const Reg from = k >= 8 ? _mm_srli_si128(y, 8) : y;
+    const int bits = 8 * (k & 7);
+    return _mm_or_si128(_mm_srl_epi64(from, _mm_cvtsi32_si128(bits)),
+                        _mm_sll_epi64(_mm_srli_si128(from, 8), _mm_cvtsi32_si128(64 - bits)));
+  }
   // The 16-bit lane mask as all ones in its lanes.
   static Reg LaneMask(uint32_t bits) {
     constexpr uint64_t kSpread = 0x0101010101010101ULL;
