@@ -55,6 +55,7 @@ std::string Reference(PassKind kind, const std::string& text, const std::vector<
 }
 
 const KernelChoice kVectorKernels[] = {KernelChoice::kSse2, KernelChoice::kAvx2};
+constexpr size_t kWidestBlock = 64;  // the input bytes of one block of the AVX2 kernels
 
 const char* const kUnits[] = {
     "0A",    "0D",    "0D 0A",    "0A 0D", "0D 0D",       "00",       "09",       "1B",    "7F",       "80",
@@ -73,7 +74,7 @@ TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
       for (const char* unitHex : kUnits) {
         const std::string unit = Hex(unitHex);
         // Two blocks of the widest kernel and a little more, after plain ASCII or after pairs.
-        for (size_t offset = 0; offset <= 72; ++offset) {
+        for (size_t offset = 0; offset <= 2 * kWidestBlock + 8; ++offset) {
           for (bool pairs : {false, true}) {
             std::string text;
             while (text.size() + 1 < offset) text += pairs ? pair : "aa";
@@ -87,11 +88,11 @@ TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
             ASSERT_TRUE(expected == whole) << where << "\n" << ToHex(expected) << "\n" << ToHex(whole);
             // Pieces that end right before the unit, inside it, and right after it, and a piece
             // of two blocks that starts at the unit's block.
-            for (const std::vector<size_t>& cuts :
-                 std::vector<std::vector<size_t>>{{offset},
-                                                  {offset + 1},
-                                                  {offset + unit.size()},
-                                                  {offset - offset % 32, offset - offset % 32 + 64}}) {
+            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
+                     {offset},
+                     {offset + 1},
+                     {offset + unit.size()},
+                     {offset - offset % kWidestBlock, offset - offset % kWidestBlock + 2 * kWidestBlock}}) {
               const std::string fed = Fed(kind, text, cuts);
               ASSERT_TRUE(expected == fed) << where << ", cut at " << cuts[0] << "\n"
                                            << ToHex(expected) << "\n"

@@ -18,12 +18,8 @@ struct Lanes32 {
   static void Store(uint8_t* p, Reg v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static Reg Splat(uint8_t c) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(LanesOf<kLanes>(c))); }
   static uint32_t Bits(Reg lanes) { return static_cast<uint32_t>(_mm256_movemask_epi8(lanes)); }
-  static Reg EqLanes(Reg x, uint8_t c) { return _mm256_cmpeq_epi8(x, Splat(c)); }
-  static Reg InRangeLanes(Reg x, ByteRange r) {
-    const Reg shifted = _mm256_sub_epi8(x, Splat(r.lo));
-    return _mm256_cmpeq_epi8(_mm256_min_epu8(shifted, Splat(static_cast<uint8_t>(r.hi - r.lo))), shifted);
-  }
-  static Reg AtLeast(Reg x, uint8_t c) { return _mm256_cmpeq_epi8(_mm256_max_epu8(x, Splat(c)), x); }
+  static Reg Min(Reg a, Reg b) { return _mm256_min_epu8(a, b); }
+  static Reg Max(Reg a, Reg b) { return _mm256_max_epu8(a, b); }
   static Reg Equal(Reg a, Reg b) { return _mm256_cmpeq_epi8(a, b); }
   static Reg Blend(Reg mask, Reg ifSet, Reg ifClear) { return _mm256_blendv_epi8(ifClear, ifSet, mask); }
   static Reg Add(Reg a, Reg b) { return _mm256_add_epi8(a, b); }
@@ -63,7 +59,7 @@ struct Lanes32 {
 
 #include "core/convert/block_kernels_impl.h"
 
-constexpr PassKernels kAvx2 = BlockKernels<Lanes32>::Table("avx2");
+constexpr PassKernels kAvx2 = BlockKernels<Twice<Lanes32>>::Table("avx2");
 
 }  // namespace
 

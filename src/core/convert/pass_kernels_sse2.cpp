@@ -17,12 +17,8 @@ struct Lanes16 {
   static void Store(uint8_t* p, Reg v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static Reg Splat(uint8_t c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(LanesOf<kLanes>(c))); }
   static uint32_t Bits(Reg lanes) { return static_cast<uint32_t>(_mm_movemask_epi8(lanes)); }
-  static Reg EqLanes(Reg x, uint8_t c) { return _mm_cmpeq_epi8(x, Splat(c)); }
-  static Reg InRangeLanes(Reg x, ByteRange r) {
-    const Reg shifted = _mm_sub_epi8(x, Splat(r.lo));
-    return _mm_cmpeq_epi8(_mm_min_epu8(shifted, Splat(static_cast<uint8_t>(r.hi - r.lo))), shifted);
-  }
-  static Reg AtLeast(Reg x, uint8_t c) { return _mm_cmpeq_epi8(_mm_max_epu8(x, Splat(c)), x); }
+  static Reg Min(Reg a, Reg b) { return _mm_min_epu8(a, b); }
+  static Reg Max(Reg a, Reg b) { return _mm_max_epu8(a, b); }
   static Reg Equal(Reg a, Reg b) { return _mm_cmpeq_epi8(a, b); }
   static Reg Blend(Reg mask, Reg ifSet, Reg ifClear) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
@@ -54,7 +50,7 @@ struct Lanes16 {
 
 #include "core/convert/block_kernels_impl.h"
 
-constexpr PassKernels kSse2 = BlockKernels<Lanes16>::Table("sse2");
+constexpr PassKernels kSse2 = BlockKernels<Twice<Lanes16>>::Table("sse2");
 
 }  // namespace
 
