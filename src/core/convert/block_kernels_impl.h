@@ -12,7 +12,7 @@
 // (a NUL, a malformed unit) is written up to that lane, and the kernel returns there.
 //
 // R gives: Reg, kLanes, Load, Store, Splat, Bits, Equal, Min, Max, Blend, Add, Sub, And, Xor,
-// Half (x + 1 div 2), ShiftIn, ShiftDownBy, LaneMask.
+// Average, ShiftIn, ShiftDownBy, LaneMask.
 
 // Two registers of R as one of twice the lanes: the low register holds lanes 0 to R::kLanes - 1.
 // The comparisons with a byte or a range of bytes are made here from R's, once for both widths.
@@ -48,7 +48,7 @@ struct Twice {
   static Reg Sub(Reg a, Reg b) { return {R::Sub(a.low, b.low), R::Sub(a.high, b.high)}; }
   static Reg And(Reg a, Reg b) { return {R::And(a.low, b.low), R::And(a.high, b.high)}; }
   static Reg Xor(Reg a, Reg b) { return {R::Xor(a.low, b.low), R::Xor(a.high, b.high)}; }
-  static Reg Half(Reg x) { return {R::Half(x.low), R::Half(x.high)}; }
+  static Reg Average(Reg a, Reg b) { return {R::Average(a.low, b.low), R::Average(a.high, b.high)}; }
   static Reg ShiftIn(Reg y, Reg last) { return {R::ShiftIn(y.low, last.high), R::ShiftIn(y.high, y.low)}; }
   static Reg LaneMask(uint64_t bits) {
     return {R::LaneMask(static_cast<uint32_t>(bits)), R::LaneMask(static_cast<uint32_t>(bits >> R::kLanes))};
@@ -190,8 +190,9 @@ struct BlockKernels {
       const Mask kana = ((ss2 << 1) | kanaFirst) & kAll;  // the byte after SS2, taken as it comes
       const Mask leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
       const Mask pairAfter = (pair >> 1) | (kEucPairByte.Holds(s.p[kLanes]) ? kLast : 0);
-      // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF. Trail: by the parity of the lead.
-      const Reg lead = V::Add(V::Half(x), V::Add(V::Splat(0x30), V::And(V::AtLeast(x, 0xDF), V::Splat(0x40))));
+      // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF: the average of E1 and 0x60, or 0xE0.
+      // Trail: by the parity of the lead.
+      const Reg lead = V::Average(x, V::Xor(V::Splat(0x60), V::And(V::AtLeast(x, 0xDF), V::Splat(0x80))));
       const Reg oddLead = V::Equal(V::And(V::ShiftIn(x, last), V::Splat(1)), V::Splat(1));
       const Reg oddTrail = V::Sub(V::Sub(x, V::Splat(0x61)), V::AtLeast(x, 0xE0));
       const Reg trail = V::Blend(oddLead, oddTrail, V::Sub(x, V::Splat(0x02)));

@@ -26,7 +26,7 @@ struct Lanes32 {
   static Reg Sub(Reg a, Reg b) { return _mm256_sub_epi8(a, b); }
   static Reg And(Reg a, Reg b) { return _mm256_and_si256(a, b); }
   static Reg Xor(Reg a, Reg b) { return _mm256_xor_si256(a, b); }
-  static Reg Half(Reg x) { return _mm256_avg_epu8(x, _mm256_setzero_si256()); }
+  static Reg Average(Reg a, Reg b) { return _mm256_avg_epu8(a, b); }  // (a + b + 1) div 2, in 9 bits
   // Lane i gets lane i - 1, lane 0 the last lane of `last`, across the two halves.
   static Reg ShiftIn(Reg y, Reg last) { return _mm256_alignr_epi8(y, _mm256_permute2x128_si256(last, y, 0x21), 15); }
   // Lane i gets lane i + k, for k from 0 to 32 (the lanes from 32 - k on: any bytes).

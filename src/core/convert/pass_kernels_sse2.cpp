@@ -27,7 +27,7 @@ struct Lanes16 {
   static Reg Sub(Reg a, Reg b) { return _mm_sub_epi8(a, b); }
   static Reg And(Reg a, Reg b) { return _mm_and_si128(a, b); }
   static Reg Xor(Reg a, Reg b) { return _mm_xor_si128(a, b); }
-  static Reg Half(Reg x) { return _mm_avg_epu8(x, _mm_setzero_si128()); }
+  static Reg Average(Reg a, Reg b) { return _mm_avg_epu8(a, b); }  // (a + b + 1) div 2, in 9 bits
   // Lane i gets lane i - 1, lane 0 the last lane of `last`.
   static Reg ShiftIn(Reg y, Reg last) { return _mm_or_si128(_mm_slli_si128(y, 1), _mm_srli_si128(last, 15)); }
   // Lane i gets lane i + k, for k from 0 to 16 (the lanes from 16 - k on: any bytes): the 64-bit
