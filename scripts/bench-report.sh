@@ -52,7 +52,7 @@ print("  (GB/s and, in brackets, the share of memcpy; medians of 3 repetitions)"
 EOF
 
 echo
-echo "== 2. Whole processes on files (medians; OUT removed before each run)"
+echo "== 2. Whole processes on files (medians; OUT removed before each run, but for \"OUT there\")"
 mkdir -p "$data"
 if [ ! -s "$data/sjis-crlf-512" ]; then
   # Japanese prose of 10-30 characters a line: kana, kanji of JIS level 1, punctuation, some ASCII
@@ -85,10 +85,10 @@ python3 - "$cli" "$data" <<'EOF'
 import os, shutil, statistics, subprocess, sys, time
 cli, data = sys.argv[1], sys.argv[2]
 out = os.path.join(data, "out")
-def timed(command, runs):
+def timed(command, runs, keep=False):
     samples = []
     for _ in range(runs):
-        if os.path.exists(out): os.remove(out)
+        if os.path.exists(out) and not keep: os.remove(out)
         start = time.perf_counter()
         subprocess.run(["bash", "-c", command], check=True, stderr=subprocess.DEVNULL)
         samples.append(time.perf_counter() - start)
@@ -106,17 +106,21 @@ jobs = [  # what, input, wrenna-cli arguments, peers
     ("count", "sjis-crlf", "count", []),
 ]
 print("  goal: wrenna-cli within 1.5x of cat IN > OUT; memory the same at 64 MiB and 512 MiB")
+print("  cli: > OUT from the shell; file OUT: wrenna-cli writes a new OUT (safe save: temporary file, flush,")
+print("  rename); OUT there: OUT exists (temporary file, flush, OUT rewritten in place, flush); x cat: / cat's ms")
 for size in (64, 512):
     runs = 5 if size == 64 else 3
-    print(f"\n  {size} MiB{'':14}{'cat ms':>8}{'cli ms':>9}{'x cat':>7}{'file OUT':>10}{'x cat':>7}   peers (ms, x wrenna-cli)")
+    print(f"\n  {size} MiB{'':14}{'cat ms':>8}{'cli ms':>9}{'x cat':>7}{'file OUT':>10}{'x cat':>7}{'OUT there':>10}{'x cat':>7}"
+          "   peers (ms, x wrenna-cli)")
     for what, kind, args, peers in jobs:
         i = os.path.join(data, f"{kind}-{size}")
         cat = timed(f"cat {i} > {out}", runs)
         piped = timed(f"{cli} {args} {i} > {out}", runs)
-        to_file = f"{'':17}"
+        to_file = f"{'':34}"
         if what != "count":
             t = timed(f"{cli} {args} {i} {out}", runs)
-            to_file = f"{t:10.0f}{t / cat:7.2f}"
+            there = timed(f"{cli} {args} {i} {out}", runs, keep=True)  # OUT left by the run before
+            to_file = f"{t:10.0f}{t / cat:7.2f}{there:10.0f}{there / cat:7.2f}"
         listed = []
         for name, command in peers:
             if name == "nkf" and (not nkf or size > 64): continue  # nkf takes seconds per 64 MiB
