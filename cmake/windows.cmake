@@ -2,7 +2,7 @@
 enable_language(RC)
 include(GoogleTest)
 
-set(WRENNA_WIN_LIBS comdlg32 comctl32 gdi32 user32 kernel32 imm32 shell32 shlwapi ole32 uuid)
+set(WRENNA_WIN_LIBS comdlg32 comctl32 gdi32 user32 kernel32 imm32 shell32 shlwapi ole32 uuid uxtheme)
 add_link_options(-static)
 add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
 

@@ -338,4 +338,50 @@ TEST_F(TextWrapTest, ScrollingLandsWhereItShouldAndPaintsWhatAFullRepaintPaints)
   EXPECT_EQ(30u, Caret());  // scrolling leaves the caret and the selection where they were
 }
 
+// Where two pictures of a window of the given width first differ, as "x,y"; empty when they do not.
+std::string FirstDifference(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int width) {
+  if (a.size() != b.size()) return "sizes differ";
+  const auto at = std::mismatch(a.begin(), a.end(), b.begin());
+  if (at.first == a.end()) return "";
+  const long index = static_cast<long>(at.first - a.begin());
+  return std::to_string(index % width) + "," + std::to_string(index / width);
+}
+
+TEST_F(TextWrapTest, FrameAndScrollBarsLookAsTheStandardOnesDo) {
+  std::string lines;
+  for (int i = 0; i < 60; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  const std::string wide = std::string(200, 'w') + "\r\n" + lines;
+  struct Case {
+    const char* what;
+    DWORD exStyle, style;
+    std::string text;
+    WPARAM vertical, horizontal;  // scroll requests before the picture
+  };
+  const Case cases[] = {
+      {"empty: both bars without a thumb to move", WS_EX_CLIENTEDGE, kStyle, "", SB_TOP, SB_LEFT},
+      {"at the top", WS_EX_CLIENTEDGE, kStyle, lines, SB_TOP, SB_LEFT},
+      {"in the middle", WS_EX_CLIENTEDGE, kStyle, lines, SB_PAGEDOWN, SB_LEFT},
+      {"at the bottom", WS_EX_CLIENTEDGE, kStyle, lines, SB_BOTTOM, SB_LEFT},
+      {"unwrapped and scrolled both ways, with the main window's edges", WS_EX_OVERLAPPEDWINDOW,
+       kStyle | ES_AUTOHSCROLL, wide, SB_PAGEDOWN, SB_PAGERIGHT},
+      {"a vertical bar only", WS_EX_CLIENTEDGE, kStyle & ~WS_HSCROLL, lines, SB_PAGEDOWN, SB_LEFT},
+  };
+  for (const Case& c : cases) {
+    HWND view = host_.AddView(c.exStyle, c.style, 400, 300);
+    SendMessageA(view, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SetWindowTextA(view, c.text.c_str());
+    SendMessageA(view, WM_VSCROLL, c.vertical, 0);
+    SendMessageA(view, WM_HSCROLL, c.horizontal, 0);
+    PumpMessages();
+    UpdateWindow(view);
+    DefWindowProcA(view, WM_NCPAINT, 1, 0);  // the standard frame and bars
+    const std::vector<COLORREF> standard = Pixels(view, true);
+    RedrawWindow(view, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT frame;
+    GetWindowRect(view, &frame);
+    EXPECT_EQ("", FirstDifference(standard, Pixels(view, true), frame.right - frame.left)) << c.what;
+    DestroyWindow(view);
+  }
+}
+
 }  // namespace

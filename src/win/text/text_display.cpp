@@ -62,6 +62,7 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
   *result = 0;
   switch (message) {
     case WM_PAINT: Paint(view); return true;
+    case WM_NCPAINT: return PaintFrame(view);
     case WM_ERASEBKGND: *result = 1; return true;  // painting covers the whole client area
     case WM_SETFONT: SetFont(view, reinterpret_cast<HFONT>(wParam), LOWORD(lParam) != 0); return true;
     case WM_GETFONT: *result = reinterpret_cast<LRESULT>(view.font); return true;

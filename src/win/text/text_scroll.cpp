@@ -59,8 +59,8 @@ void SetBar(TextView& view, int bar, ScrollBarState& last, int max, int page, in
   }
 }
 
-// Draws one bar as it stands: its values are given again after a different page, since setting
-// unchanged values draws nothing.
+// Has the standard bar draw itself as it stands: its values are given again after a different
+// page, since setting unchanged values draws nothing.
 void RedrawBar(TextView& view, int bar) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
@@ -70,21 +70,6 @@ void RedrawBar(TextView& view, int bar) {
   other.nPage = info.nPage > 0 ? info.nPage - 1 : 1;
   SetScrollInfo(view.window, bar, &other, FALSE);
   SetScrollInfo(view.window, bar, &info, TRUE);
-}
-
-// Draws the whole frame, both bars included.
-void RedrawFrame(TextView& view) {
-  // The frame only: the window's rectangle less the client area, in client coordinates.
-  RECT frame, client;
-  GetWindowRect(view.window, &frame);
-  MapWindowPoints(nullptr, view.window, reinterpret_cast<POINT*>(&frame), 2);
-  GetClientRect(view.window, &client);
-  HRGN region = CreateRectRgnIndirect(&frame);
-  HRGN inside = CreateRectRgnIndirect(&client);
-  if (region != nullptr && inside != nullptr) CombineRgn(region, region, inside, RGN_DIFF);
-  RedrawWindow(view.window, nullptr, region, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
-  if (region != nullptr) DeleteObject(region);
-  if (inside != nullptr) DeleteObject(inside);
 }
 
 // Moves the client area's pixels by (dx, dy) and invalidates what they uncover; a move as large
@@ -143,17 +128,15 @@ void UpdateScrollBars(TextView& view) {
 
 void RefreshScrollBars(TextView& view) {
   view.barRefreshPosted = false;
-  if (view.horizontal.stale) {
-    // Rare (a wrapped view's bar turning enabled or disabled): the frame with both bars.
-    RedrawFrame(view);
-  } else if (view.vertical.stale) {
-    RedrawBar(view, SB_VERT);
-  }
+  // While the user drags on a bar, the standard bar draws itself, pressed parts and all.
+  const bool tracking = GetCapture() == view.window && !view.selecting;
   for (const int bar : {SB_VERT, SB_HORZ}) {
     ScrollBarState& state = bar == SB_VERT ? view.vertical : view.horizontal;
-    if (state.stale || view.horizontal.stale) state.drawn = LookOf(view, bar);
+    if (!state.stale) continue;
+    if (tracking || !DrawScrollBarInterior(view, bar)) RedrawBar(view, bar);
+    state.drawn = LookOf(view, bar);
+    state.stale = false;
   }
-  view.vertical.stale = view.horizontal.stale = false;
 }
 
 void ScrollToLine(TextView& view, long long line) {

@@ -190,14 +190,21 @@ void InvalidateRows(TextView& view, size_t first, size_t last);
 void InvalidateOffsets(TextView& view, size_t from, size_t to);
 void FreeBackBuffer(TextView& view);
 
+// --- text_bars.cpp: the frame and the look of the scroll bars --------------------------------
+// Draws the track and thumb of one scroll bar as the standard bar shows its values; false when
+// no visual style is active, and the standard bar is left to draw itself.
+bool DrawScrollBarInterior(TextView& view, int bar);
+// WM_NCPAINT: draws the frame and the scroll bars; false leaves a frame of another kind, or the
+// frame without a visual style, to the default handling.
+bool PaintFrame(TextView& view);
+
 // --- text_scroll.cpp: scroll bars, scrolling, caret -----------------------------------------
 int VisibleLines(const TextView& view);  // whole rows the window shows, >= 1
 int ClientWidth(const TextView& view);
 // The width the text shows in: the client width less the margin on each side (may be <= 0).
 int TextAreaWidth(const TextView& view);
 // Gives the scroll bars the current range, page and position at once; a bar whose thumb moves by
-// a pixel or more is drawn anew when the message loop next runs (drawing one under Wine costs
-// several ms each time).
+// a pixel or more is drawn anew when the message loop next runs.
 void UpdateScrollBars(TextView& view);
 // Draws the bars whose look changed (posted by UpdateScrollBars).
 void RefreshScrollBars(TextView& view);

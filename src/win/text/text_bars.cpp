@@ -1,0 +1,185 @@
+// The frame and the scroll bars as the window shows them. The standard bars keep the values, the
+// hit testing and the dragging; while a visual style is active the control draws what they show
+// itself, with the style's own parts in the standard bar's geometry, so that they look as the
+// standard ones do. The standard drawing draws a bar's arrows again each time its thumb moves,
+// which under Wine costs several ms; a moved thumb here draws only the track and the thumb.
+#include <windows.h>
+#include <uxtheme.h>
+#include <vssym32.h>
+
+#include <algorithm>
+
+#include "win/support/handles.h"
+#include "win/text/view_state.h"
+
+namespace wrenna::textview {
+namespace {
+
+constexpr int kMinimumTrack = 4;  // the standard bar's least room between its arrows
+
+// The control's window DC, frame included, for the time of one drawing.
+using FrameDc = WindowLoan<HDC, GetWindowDC, ReleaseDC>;
+
+// The scroll bar parts of the active visual style, for the time of one drawing; null without one.
+class BarTheme {
+ public:
+  explicit BarTheme(HWND window) : theme_(IsAppThemed() ? OpenThemeData(window, L"SCROLLBAR") : nullptr) {}
+  ~BarTheme() {
+    if (theme_ != nullptr) CloseThemeData(theme_);
+  }
+  BarTheme(const BarTheme&) = delete;
+  BarTheme& operator=(const BarTheme&) = delete;
+  HTHEME get() const { return theme_; }
+
+ private:
+  HTHEME theme_;
+};
+
+// One bar in window coordinates, as the standard bar lays it out and what its parts show.
+struct BarParts {
+  bool shown = false;
+  bool vertical = true;
+  RECT bar{};
+  int arrow = 0;                      // the length of each arrow button (Wine reports the
+                                      // thumb's as dxyLineButton)
+  int thumbTop = 0, thumbBottom = 0;  // from the bar's top (left); thumbTop 0: no thumb
+  DWORD state[CCHILDREN_SCROLLBAR + 1]{};
+};
+
+BarParts PartsOf(HWND window, int bar) {
+  BarParts parts;
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetScrollBarInfo(window, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) return parts;
+  if ((info.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)) != 0) return parts;
+  RECT frame;
+  GetWindowRect(window, &frame);
+  parts.shown = !IsRectEmpty(&info.rcScrollBar);
+  parts.vertical = bar == SB_VERT;
+  parts.bar = info.rcScrollBar;
+  OffsetRect(&parts.bar, -frame.left, -frame.top);
+  // The arrows are as long as the bars are wide, less where the bar is too short for both.
+  const int length = parts.vertical ? parts.bar.bottom - parts.bar.top : parts.bar.right - parts.bar.left;
+  const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+  parts.arrow = length > 2 * arrow + kMinimumTrack ? arrow : std::max(0, (length - kMinimumTrack) / 2);
+  parts.thumbTop = info.xyThumbTop;
+  parts.thumbBottom = info.xyThumbBottom;
+  for (int i = 0; i <= CCHILDREN_SCROLLBAR; ++i) parts.state[i] = info.rgstate[i];
+  return parts;
+}
+
+// The stretch [from, to) along the bar, across its whole width.
+RECT Stretch(const BarParts& parts, int from, int to) {
+  RECT r = parts.bar;
+  if (parts.vertical) r.bottom = r.top + to, r.top += from;
+  else r.right = r.left + to, r.left += from;
+  return r;
+}
+
+int Length(const BarParts& parts) {
+  return parts.vertical ? parts.bar.bottom - parts.bar.top : parts.bar.right - parts.bar.left;
+}
+
+// The style's state of a part (normal, hot, pressed or disabled) from what the bar reports.
+int PartState(const BarParts& parts, int part, bool disabled, int normal) {
+  if (disabled) return normal + 3;
+  if ((parts.state[part] & STATE_SYSTEM_PRESSED) != 0) return normal + 2;
+  if ((parts.state[part] & STATE_SYSTEM_HOTTRACKED) != 0) return normal + 1;
+  return normal;
+}
+
+void DrawPart(HWND window, HTHEME theme, HDC dc, int part, int state, RECT r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (IsThemeBackgroundPartiallyTransparent(theme, part, state)) DrawThemeParentBackground(window, dc, &r);
+  DrawThemeBackground(theme, dc, part, state, &r, nullptr);
+}
+
+void DrawArrows(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
+  if (parts.arrow <= 0) return;
+  const bool disabled = !IsWindowEnabled(window);
+  const int first = parts.vertical ? ABS_UPNORMAL : ABS_LEFTNORMAL;
+  const int second = parts.vertical ? ABS_DOWNNORMAL : ABS_RIGHTNORMAL;
+  const int length = Length(parts);
+  DrawPart(window, theme, dc, SBP_ARROWBTN, PartState(parts, 1, disabled, first), Stretch(parts, 0, parts.arrow));
+  DrawPart(window, theme, dc, SBP_ARROWBTN, PartState(parts, 5, disabled, second),
+           Stretch(parts, length - parts.arrow, length));
+}
+
+// The track between the arrows and the thumb on it, with its gripper where it fits.
+void DrawInterior(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
+  const bool disabled = !IsWindowEnabled(window);
+  const int end = Length(parts) - parts.arrow;
+  const int upper = parts.vertical ? SBP_UPPERTRACKVERT : SBP_UPPERTRACKHORZ;
+  const int lower = parts.vertical ? SBP_LOWERTRACKVERT : SBP_LOWERTRACKHORZ;
+  const int thumbPart = parts.vertical ? SBP_THUMBBTNVERT : SBP_THUMBBTNHORZ;
+  const int gripper = parts.vertical ? SBP_GRIPPERVERT : SBP_GRIPPERHORZ;
+  if (parts.thumbTop > 0) {
+    DrawPart(window, theme, dc, upper, PartState(parts, 2, disabled, SCRBS_NORMAL),
+             Stretch(parts, parts.arrow, parts.thumbTop));
+    const int thumbState = PartState(parts, 3, disabled, SCRBS_NORMAL);
+    RECT thumb = Stretch(parts, parts.thumbTop, parts.thumbBottom);
+    DrawPart(window, theme, dc, thumbPart, thumbState, thumb);
+    SIZE grip{};
+    MARGINS margins{};
+    const int room = parts.thumbBottom - parts.thumbTop;
+    if (SUCCEEDED(GetThemePartSize(theme, dc, gripper, thumbState, nullptr, TS_DRAW, &grip)) &&
+        SUCCEEDED(GetThemeMargins(theme, dc, thumbPart, thumbState, TMT_CONTENTMARGINS, &thumb, &margins))) {
+      const bool fits = parts.vertical ? grip.cy <= room - margins.cyTopHeight - margins.cyBottomHeight
+                                       : grip.cx <= room - margins.cxLeftWidth - margins.cxRightWidth;
+      if (fits) DrawThemeBackground(theme, dc, gripper, thumbState, &thumb, nullptr);
+    }
+  }
+  const int from = parts.thumbTop > 0 ? parts.thumbBottom : parts.arrow;
+  DrawPart(window, theme, dc, lower, PartState(parts, 4, disabled, SCRBS_NORMAL), Stretch(parts, from, end));
+}
+
+// Whether the control draws its whole frame itself: a thin border and a sunken client edge
+// around scroll bars, as its owners make it; any other frame is left to the default handling.
+bool DrawsOwnFrame(const TextView& view) {
+  const LONG_PTR ex = GetWindowLongPtrA(view.window, GWL_EXSTYLE);
+  return (view.style & (WS_VSCROLL | WS_HSCROLL)) != 0 && (view.style & (WS_DLGFRAME | WS_THICKFRAME)) == 0 &&
+         (ex & (WS_EX_DLGMODALFRAME | WS_EX_STATICEDGE | WS_EX_LEFTSCROLLBAR | WS_EX_LAYOUTRTL)) == 0;
+}
+
+}  // namespace
+
+bool DrawScrollBarInterior(TextView& view, int bar) {
+  BarTheme theme(view.window);
+  if (theme.get() == nullptr) return false;
+  const BarParts parts = PartsOf(view.window, bar);
+  if (!parts.shown) return true;
+  FrameDc dc(view.window);
+  if (dc.Get() != nullptr) DrawInterior(view.window, theme.get(), dc.Get(), parts);
+  return true;
+}
+
+bool PaintFrame(TextView& view) {
+  if (!DrawsOwnFrame(view)) return false;
+  BarTheme theme(view.window);
+  if (theme.get() == nullptr) return false;
+  FrameDc dc(view.window);
+  if (dc.Get() == nullptr) return true;
+  RECT r;
+  GetWindowRect(view.window, &r);
+  OffsetRect(&r, -r.left, -r.top);
+  const LONG_PTR ex = GetWindowLongPtrA(view.window, GWL_EXSTYLE);
+  if ((view.style & WS_BORDER) != 0) {
+    FrameRect(dc.Get(), &r, GetSysColorBrush((ex & WS_EX_CLIENTEDGE) != 0 ? COLOR_3DFACE : COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  if ((ex & WS_EX_CLIENTEDGE) != 0) DrawEdge(dc.Get(), &r, EDGE_SUNKEN, BF_RECT);
+  const BarParts vertical = PartsOf(view.window, SB_VERT), horizontal = PartsOf(view.window, SB_HORZ);
+  for (const BarParts* parts : {&vertical, &horizontal}) {
+    if (!parts->shown) continue;
+    DrawArrows(view.window, theme.get(), dc.Get(), *parts);
+    DrawInterior(view.window, theme.get(), dc.Get(), *parts);
+  }
+  if (vertical.shown && horizontal.shown) {
+    // The bars reach one pixel into the corner, which leaves that pixel to them.
+    const RECT corner{vertical.bar.left + 1, horizontal.bar.top + 1, vertical.bar.right, horizontal.bar.bottom};
+    FillRect(dc.Get(), &corner, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  return true;
+}
+
+}  // namespace wrenna::textview
