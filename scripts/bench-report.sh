@@ -141,9 +141,29 @@ if [ "$wine" = 1 ]; then
   cmake --preset windows -S "$root" -B "$WRENNA_BUILD/windows" >/dev/null || exit 1
   cmake --build "$WRENNA_BUILD/windows" -j "$jobs" --target bench_text_bench bench_scroll_bench bench_wrap_bench \
     >/dev/null || exit 1
+  # The processor with the most idle time over half a second.
+  idlest_cpu() {
+    local before after
+    before=$(grep -E '^cpu[0-9]' /proc/stat)
+    sleep 0.5
+    after=$(grep -E '^cpu[0-9]' /proc/stat)
+    paste <(echo "$before") <(echo "$after") |
+      awk '{ n = NF / 2; idle = $(n + 5) + $(n + 6) - $5 - $6; if (idle > best) { best = idle; cpu = substr($1, 4) } } END { print cpu + 0 }'
+  }
+  # Every step under Wine is a chain of round trips between the bench, the wineserver and Xvfb.
+  # Spread over the virtual machine's processors, each trip wakes an idle one, which the host
+  # schedules late whenever it is busy (the time shows as steal): the same bench then ran 3 to
+  # 10 times slower from one run to the next, for both controls. On one processor the trips stay
+  # on it and the figures hold still. The session runs on the processor idlest just now
+  # (WRENNA_BENCH_CPU chooses another).
+  cpu=${WRENNA_BENCH_CPU:-$(idlest_cpu)}
+  taskset -cp "$cpu" $$ >/dev/null || exit 1
   # shellcheck source=wine-env.sh
   . "$root/scripts/wine-env.sh"
   trap wine_session_stop EXIT
   wine_session_start >/dev/null 2>&1 || exit 1
+  steal_before=$(awk '/^cpu /{print $9}' /proc/stat)
   for bench in text scroll wrap; do wine "$WRENNA_BUILD/windows/bench_${bench}_bench.exe" | sed 's/^/  /'; done
+  echo "  (one Wine session on processor $cpu; load $(cut -d' ' -f1-3 /proc/loadavg), host steal over all processors" \
+    "$(($(awk '/^cpu /{print $9}' /proc/stat) - steal_before)) ticks during the runs)"
 fi
