@@ -12,6 +12,7 @@
 namespace {
 
 using wrenna::counter::CountManuscript;
+using wrenna::counter::CountScan;
 using wrenna::counter::ManuscriptCounter;
 namespace texts = wrenna::counter::texts;
 using wrenna::bench::Prose;
@@ -38,6 +39,16 @@ void BM_CountDocument60000(benchmark::State& state) { CountWhole(state, Prose(60
 void BM_CountProse64MiB(benchmark::State& state) { CountWhole(state, Prose(64u << 20)); }
 void BM_CountAscii64MiB(benchmark::State& state) { CountWhole(state, Ascii(64u << 20)); }
 
+// The same with the kernel of one width (the count takes the widest the processor runs well).
+void BM_CountWithKernel(benchmark::State& state, CountScan scan, bool prose) {
+  if (!wrenna::counter::UseCountScan(scan)) {
+    state.SkipWithError("this processor has no such kernel");
+    return;
+  }
+  CountWhole(state, prose ? Prose(64u << 20) : Ascii(64u << 20));
+  wrenna::counter::UseCountScan(CountScan::kBlocks);
+}
+
 // The command-line tool's way: 1 MiB pieces of a 64 MiB stream.
 void BM_CountProse64MiBInPieces(benchmark::State& state) {
   const std::string text = Prose(64u << 20);
@@ -58,4 +69,8 @@ void BM_CountProse64MiBInPieces(benchmark::State& state) {
 BENCHMARK(BM_CountDocument60000);
 BENCHMARK(BM_CountProse64MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAscii64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountWithKernel, Prose_avx2, CountScan::kAvx2Blocks, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountWithKernel, Prose_sse2, CountScan::kSse2Blocks, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountWithKernel, Ascii_avx2, CountScan::kAvx2Blocks, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountWithKernel, Ascii_sse2, CountScan::kSse2Blocks, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountProse64MiBInPieces)->Unit(benchmark::kMillisecond);

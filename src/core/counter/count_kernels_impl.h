@@ -22,35 +22,42 @@ inline int64_t LinesOf(int32_t column, int64_t fullRows) { return fullRows + (co
 
 template <class Ops>
 const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end) {
-  CountTally t = tally;  // in registers
-  const int32_t cells = t.cells;
-  const uint64_t period = t.fullPeriod;
+  const int32_t cells = tally.cells;
+  const uint64_t period = tally.fullPeriod;
+  int32_t column = tally.column;
+  int64_t fullRows = tally.fullRows, lines = 0;
+  // The cells of the lines finished here: those of the line going on at the start, every cell
+  // counted, less those of the line going on at the end.
+  int64_t characters = fullRows * cells + column;
+  // CR bytes, and 2^32 times the LF bytes right after a CR (a call takes fewer than 2^32 bytes).
+  uint64_t breaks = 0;
+  uint32_t carry = tally.skipNext | tally.pendingCr << 1;  // the byte after the block: skipped, after a CR
+  uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
   for (; end - p > kBlock; p += kBlock) {
     __builtin_prefetch(p + kPrefetchAhead);
-    const BlockMasks m = Ops::Classify(p, (t.classSeen & kKana) == 0);
-    uint32_t skipAfter = t.skipNext;
+    const BlockMasks m = Ops::Classify(p, kana == 0);
+    uint32_t skipAfter = carry & 1;
     const uint64_t examined = ~SkippedBytes(m.lead, skipAfter);
     const uint64_t cellBytes = m.cell & examined;
     const uint64_t cr = m.cr & examined;
     const uint64_t lf = m.line & ~m.cr & examined;
-    const uint64_t lfAfterCr = lf & ((cr << 1) | t.pendingCr);  // the LF halves of CR LF end no line
+    const uint64_t lfAfterCr = lf & ((cr << 1) | (carry >> 1));  // the LF halves of CR LF end no line
     const uint64_t bareLf = lf & ~lfAfterCr;
     const uint64_t ends = cr | bareLf;
     // The bytes that face the kinsoku test: the first examined one when the line is full at the
     // start, and the one examined after each cell that fills a line.
-    uint64_t tested = t.column == 0 && t.fullRows > 0 ? examined & (0 - examined) : 0;
+    uint64_t tested = column == 0 && fullRows > 0 ? examined & (0 - examined) : 0;
     uint64_t fills = 0;
     // The line going on from before the block, up to the first line end; then each line after a
     // line end, up to the next one or the block's end.
     const uint64_t first = ends & (0 - ends);
-    int32_t blockColumn = t.column;
-    int64_t blockRows = t.fullRows, blockLines = 0, blockCharacters = 0;
+    int32_t blockColumn = column;
+    int64_t blockRows = fullRows, blockLines = 0;
     AddRun<Ops>(cellBytes & (first - 1), cells, period, blockColumn, blockRows, fills);
     if (ends != 0) {
       uint64_t from = ~(first | (first - 1));  // the bits after the line end
       for (uint64_t next = ends & (ends - 1);; next &= next - 1) {
         blockLines += LinesOf(blockColumn, blockRows);
-        blockCharacters += blockRows * cells + blockColumn;
         blockColumn = 0;
         blockRows = 0;
         const uint64_t endBit = next & (0 - next);
@@ -70,17 +77,24 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
       stop |= PairAt(pairs, p + i);
     }
     if (stop != 0) break;
-    t.column = blockColumn;
-    t.fullRows = blockRows;
-    t.lines += blockLines;
-    t.characters += blockCharacters;
-    t.crCount += Ops::Popcount(cr);
-    t.crLfCount += Ops::Popcount(lfAfterCr);
-    t.bareLf |= bareLf != 0;
-    t.pendingCr = static_cast<uint32_t>(cr >> 63);
-    t.skipNext = skipAfter;
-    if (m.kana & examined) t.classSeen |= kKana;
+    column = blockColumn;
+    fullRows = blockRows;
+    lines += blockLines;
+    characters += Ops::Popcount(cellBytes);
+    breaks += Ops::Popcount(cr) + (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32);
+    bareLfs |= bareLf;
+    kana |= m.kana & examined;
+    carry = skipAfter | static_cast<uint32_t>(cr >> 63) << 1;
   }
-  tally = t;
+  tally.column = column;
+  tally.fullRows = fullRows;
+  tally.lines += lines;
+  tally.characters += characters - (fullRows * cells + column);
+  tally.crCount += static_cast<uint32_t>(breaks);
+  tally.crLfCount += breaks >> 32;
+  tally.skipNext = carry & 1;
+  tally.pendingCr = carry >> 1;
+  if (kana != 0) tally.classSeen |= kKana;
+  if (bareLfs != 0) tally.bareLf = true;
   return p;
 }
