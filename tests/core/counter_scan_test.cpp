@@ -73,5 +73,36 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
   }
 }
 
+// Texts of tens of kilobytes, so that the scans cross many blocks and the NUL search's steps
+// ahead of them: fed whole (with bytes after a NUL that must not count) and in pieces of up to
+// twenty kilobytes.
+TEST(CountScan, LongTextsInLongPiecesGiveWhatStepGives) {
+  const char* const kAtoms[] = {"\x82\xA0", "\x81\x42", "\x81\x41", "\x81u", "\r\n", "\n", "\r", "ab", "\t", "\xB1"};
+  uint32_t seed = 16;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+  for (int round = 0; round < 12; ++round) {
+    std::string text;
+    while (text.size() < 30000) {
+      const uint32_t pick = next() % 40;
+      text += kAtoms[pick < 30 ? pick % 3 : pick - 30];  // mostly characters, at times a break or another byte
+    }
+    const int32_t cells = round % 3 == 0 ? 1 : round % 3 == 1 ? 7 : 20;
+    const std::string kinsoku = round % 2 == 0 ? texts::kKinsokuDefault : "ab";
+    std::string withNul = text;
+    withNul[20000 + next() % 9000] = '\0';
+    for (const std::string& fed : {text, withNul}) {
+      const std::string expected = Describe(CountFed(fed, cells, kinsoku, CountScan::kStepAlone, {}));
+      std::vector<size_t> cuts;
+      for (size_t at = next() % 20000; at < fed.size(); at += 1 + next() % 20000) cuts.push_back(at);
+      for (CountScan scan : {CountScan::kBlocks, CountScan::kSse2Blocks, CountScan::kAvx2Blocks}) {
+        if (!UseCountScan(scan)) continue;
+        EXPECT_EQ(expected, Describe(CountFed(fed, cells, kinsoku, scan, {}))) << "round " << round;
+        EXPECT_EQ(expected, Describe(CountFed(fed, cells, kinsoku, scan, cuts))) << "round " << round << " in pieces";
+      }
+      UseCountScan(CountScan::kBlocks);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wrenna::counter

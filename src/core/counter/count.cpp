@@ -18,9 +18,6 @@ namespace {
 inline uint64_t AtOrAbove(int pos) { return pos >= kBlock ? 0 : ~uint64_t{0} << pos; }
 inline uint64_t Below(int pos) { return pos >= kBlock ? ~uint64_t{0} : (uint64_t{1} << pos) - 1; }
 
-// The NUL search runs this far ahead of the count, so the text comes from memory once.
-constexpr size_t kNulWindow = 8192;
-
 bool ProcessorRunsAvx2Kernel() {
 #if defined(__GNUC__) && defined(__x86_64__)
   __builtin_cpu_init();

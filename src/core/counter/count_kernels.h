@@ -42,9 +42,9 @@ struct BlockMasks {
   uint64_t cr;    // CR
 };
 
-// How far ahead of the block being counted the kernels ask for the text from memory: the NUL
-// search comes that way next.
-inline constexpr int kPrefetchAhead = 4096;
+// Feed searches the text for its NUL this far ahead of the kernels, which ask for the bytes from
+// memory that far ahead of the block they count, so that the search finds them in the cache.
+inline constexpr size_t kNulWindow = 8192;
 
 // Counts whole blocks from p on while a byte beyond the block lies before end (no NUL before
 // end), and returns where it stopped: near end, or at a block it leaves to Step (a byte there

@@ -34,10 +34,10 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   uint32_t carry = tally.skipNext | tally.pendingCr << 1;  // the byte after the block: skipped, after a CR
   uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
   for (; end - p > kBlock; p += kBlock) {
-    __builtin_prefetch(p + kPrefetchAhead);
+    __builtin_prefetch(p + kNulWindow);
     const BlockMasks m = Ops::Classify(p, kana == 0);
     uint32_t skipAfter = carry & 1;
-    const uint64_t examined = ~SkippedBytes(m.lead, skipAfter);
+    const uint64_t examined = (m.lead | skipAfter) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
     const uint64_t cellBytes = m.cell & examined;
     const uint64_t cr = m.cr & examined;
     const uint64_t lf = m.line & ~m.cr & examined;
