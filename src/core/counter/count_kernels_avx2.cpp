@@ -57,6 +57,10 @@ struct Avx2Ops {
   static uint64_t Fills(uint64_t run, int /*count*/, int need, int32_t /*cells*/, uint64_t period) {
     return DepositFills(run, need, period);
   }
+  // Fills of a line that starts in the run; fresh is the period moved to the cells-th cell.
+  static uint64_t FreshFills(uint64_t run, int32_t /*cells*/, uint64_t fresh, uint64_t /*period*/) {
+    return _pdep_u64(fresh, run);
+  }
 };
 
 #include "core/counter/count_kernels_impl.h"

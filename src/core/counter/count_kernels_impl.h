@@ -17,15 +17,15 @@ inline void AddRun(uint64_t run, int32_t cells, uint64_t period, int32_t& column
   column += count - full * cells;
 }
 
-// A source line takes its cells rounded up to whole lines, an empty one a line.
-inline int64_t LinesOf(int32_t column, int64_t fullRows) { return fullRows + (column != 0 || fullRows == 0); }
-
 template <class Ops>
 const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end) {
   const int32_t cells = tally.cells;
   const uint64_t period = tally.fullPeriod;
+  const uint64_t fresh = cells <= kBlock ? period << (cells - 1) : 0;  // the fills of a line from its start
   int32_t column = tally.column;
-  int64_t fullRows = tally.fullRows, lines = 0;
+  // Manuscript lines of the source lines finished here: the full rows of the line going on at the
+  // start, what each block adds, less the full rows of the line going on at the end.
+  int64_t fullRows = tally.fullRows, lines = fullRows;
   // The cells of the lines finished here: those of the line going on at the start, every cell
   // counted, less those of the line going on at the end.
   int64_t characters = fullRows * cells + column;
@@ -52,24 +52,30 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
     // line end, up to the next one or the block's end.
     const uint64_t first = ends & (0 - ends);
     int32_t blockColumn = column;
-    int64_t blockRows = fullRows, blockLines = 0;
+    int64_t blockRows = fullRows;
     AddRun<Ops>(cellBytes & (first - 1), cells, period, blockColumn, blockRows, fills);
     if (ends != 0) {
       uint64_t from = ~(first | (first - 1));  // the bits after the line end
-      for (uint64_t next = ends & (ends - 1);; next &= next - 1) {
-        blockLines += LinesOf(blockColumn, blockRows);
-        blockColumn = 0;
-        blockRows = 0;
+      for (uint64_t next = ends & (ends - 1); next != 0; next &= next - 1) {
         const uint64_t endBit = next & (0 - next);
-        AddRun<Ops>(cellBytes & from & (endBit - 1), cells, period, blockColumn, blockRows, fills);
-        if (next == 0) break;
+        fills |= Ops::FreshFills(cellBytes & from & (endBit - 1), cells, fresh, period);
         from = ~(endBit | (endBit - 1));
       }
+      // The line after the last line end goes on into the next block.
+      const uint64_t lastFills = Ops::FreshFills(cellBytes & from, cells, fresh, period);
+      fills |= lastFills;
+      blockRows = Ops::Popcount(lastFills);
+      blockColumn = Ops::Popcount(cellBytes & from) - static_cast<int32_t>(blockRows) * cells;
     }
-    // A lead byte skips the byte after it. Line ends take no test; bytes beyond the block take it
-    // in the next one, from the line's state.
-    tested |= ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
-    tested &= ~m.line;
+    // A lead byte skips the byte after it, so after each filling cell comes the byte examined
+    // next (beyond the block: the next block's first, from the line's state).
+    const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
+    // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
+    // each line end, one more for each filled line, one less where a line end comes right after
+    // the cell that filled its line.
+    const int64_t blockLines = Ops::Popcount(ends) + Ops::Popcount(fills) - Ops::Popcount(after & ends);
+    // Line ends take no kinsoku test.
+    tested = after & ~m.line;
     // A tested byte without a cell leaves the line full for the byte after it: Step's case.
     uint64_t stop = tested & ~cellBytes;
     for (uint64_t left = tested; left != 0; left &= left - 1) {
@@ -88,7 +94,7 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   }
   tally.column = column;
   tally.fullRows = fullRows;
-  tally.lines += lines;
+  tally.lines += lines - fullRows;
   tally.characters += characters - (fullRows * cells + column);
   tally.crCount += static_cast<uint32_t>(breaks);
   tally.crLfCount += breaks >> 32;

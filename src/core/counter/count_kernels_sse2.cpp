@@ -23,6 +23,10 @@ struct BaselineOps {
     for (int n = need; n <= count; n += cells) fills |= uint64_t{1} << NthSetBit(run, prefix, n);
     return fills;
   }
+  // Fills of a line that starts in the run.
+  static uint64_t FreshFills(uint64_t run, int32_t cells, uint64_t /*fresh*/, uint64_t period) {
+    return Fills(run, Popcount(run), cells, cells, period);
+  }
 };
 
 #include "core/counter/count_kernels_impl.h"
