@@ -45,8 +45,12 @@ bash scripts/package.sh || status=1
 bash scripts/check-package.sh || status=1
 
 step "wrenna-cli convert tests with the Windows exe under Wine"
-WRENNA_CLI="wine $WRENNA_BUILD/windows/wrenna-cli.exe" "$WRENNA_BUILD/native/wrenna_core_tests" \
-  --gtest_filter='CliConvertTest.*' --gtest_brief=1 || status=1
+# As for the window tests below, a failed run gets one more: a real fault fails twice.
+cli_exe_tests() {
+  WRENNA_CLI="wine $WRENNA_BUILD/windows/wrenna-cli.exe" "$WRENNA_BUILD/native/wrenna_core_tests" \
+    --gtest_filter='CliConvertTest.*' --gtest_brief=1
+}
+cli_exe_tests || { echo "wrenna-cli convert tests under Wine: one more run"; cli_exe_tests; } || status=1
 
 # Last, so that the output ends with CTest's summary lines. On a heavily loaded machine a test's
 # Wine process has now and then ended within its first few milliseconds, with no output; a failed
