@@ -99,7 +99,7 @@ class HeapBuffer {
 };
 
 // A handle released by one call at the end, unless it is null.
-template <typename Handle, BOOL(WINAPI* kRelease)(Handle)>
+template <typename Handle, auto kRelease>
 class Owned {
  public:
   explicit Owned(Handle handle) : handle_(handle) {}

@@ -21,19 +21,10 @@ constexpr int kMinimumTrack = 4;  // the standard bar's least room between its a
 using FrameDc = WindowLoan<HDC, GetWindowDC, ReleaseDC>;
 
 // The scroll bar parts of the active visual style, for the time of one drawing; null without one.
-class BarTheme {
- public:
-  explicit BarTheme(HWND window) : theme_(IsAppThemed() ? OpenThemeData(window, L"SCROLLBAR") : nullptr) {}
-  ~BarTheme() {
-    if (theme_ != nullptr) CloseThemeData(theme_);
-  }
-  BarTheme(const BarTheme&) = delete;
-  BarTheme& operator=(const BarTheme&) = delete;
-  HTHEME get() const { return theme_; }
+using BarTheme = Owned<HTHEME, CloseThemeData>;
 
- private:
-  HTHEME theme_;
-};
+// The style's scroll bar parts for the window, or null when no visual style is active.
+HTHEME OpenBarTheme(HWND window) { return IsAppThemed() ? OpenThemeData(window, L"SCROLLBAR") : nullptr; }
 
 // One bar in window coordinates, as the standard bar lays it out and what its parts show.
 struct BarParts {
@@ -144,19 +135,19 @@ bool DrawsOwnFrame(const TextView& view) {
 }  // namespace
 
 bool DrawScrollBarInterior(TextView& view, int bar) {
-  BarTheme theme(view.window);
-  if (theme.get() == nullptr) return false;
+  const BarTheme theme(OpenBarTheme(view.window));
+  if (theme.Get() == nullptr) return false;
   const BarParts parts = PartsOf(view.window, bar);
   if (!parts.shown) return true;
   FrameDc dc(view.window);
-  if (dc.Get() != nullptr) DrawInterior(view.window, theme.get(), dc.Get(), parts);
+  if (dc.Get() != nullptr) DrawInterior(view.window, theme.Get(), dc.Get(), parts);
   return true;
 }
 
 bool PaintFrame(TextView& view) {
   if (!DrawsOwnFrame(view)) return false;
-  BarTheme theme(view.window);
-  if (theme.get() == nullptr) return false;
+  const BarTheme theme(OpenBarTheme(view.window));
+  if (theme.Get() == nullptr) return false;
   FrameDc dc(view.window);
   if (dc.Get() == nullptr) return true;
   RECT r;
@@ -171,8 +162,8 @@ bool PaintFrame(TextView& view) {
   const BarParts vertical = PartsOf(view.window, SB_VERT), horizontal = PartsOf(view.window, SB_HORZ);
   for (const BarParts* parts : {&vertical, &horizontal}) {
     if (!parts->shown) continue;
-    DrawArrows(view.window, theme.get(), dc.Get(), *parts);
-    DrawInterior(view.window, theme.get(), dc.Get(), *parts);
+    DrawArrows(view.window, theme.Get(), dc.Get(), *parts);
+    DrawInterior(view.window, theme.Get(), dc.Get(), *parts);
   }
   if (vertical.shown && horizontal.shown) {
     // The bars reach one pixel into the corner, which leaves that pixel to them.
