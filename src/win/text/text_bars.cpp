@@ -37,6 +37,11 @@ struct BarParts {
   DWORD state[CCHILDREN_SCROLLBAR + 1]{};
 };
 
+// The bar's length along its direction, arrows included.
+int Length(const BarParts& parts) {
+  return parts.vertical ? parts.bar.bottom - parts.bar.top : parts.bar.right - parts.bar.left;
+}
+
 BarParts PartsOf(HWND window, int bar) {
   BarParts parts;
   SCROLLBARINFO info{};
@@ -50,7 +55,7 @@ BarParts PartsOf(HWND window, int bar) {
   parts.bar = info.rcScrollBar;
   OffsetRect(&parts.bar, -frame.left, -frame.top);
   // The arrows are as long as the bars are wide, less where the bar is too short for both.
-  const int length = parts.vertical ? parts.bar.bottom - parts.bar.top : parts.bar.right - parts.bar.left;
+  const int length = Length(parts);
   const int arrow = GetSystemMetrics(SM_CXVSCROLL);
   parts.arrow = length > 2 * arrow + kMinimumTrack ? arrow : std::max(0, (length - kMinimumTrack) / 2);
   parts.thumbTop = info.xyThumbTop;
@@ -65,10 +70,6 @@ RECT Stretch(const BarParts& parts, int from, int to) {
   if (parts.vertical) r.bottom = r.top + to, r.top += from;
   else r.right = r.left + to, r.left += from;
   return r;
-}
-
-int Length(const BarParts& parts) {
-  return parts.vertical ? parts.bar.bottom - parts.bar.top : parts.bar.right - parts.bar.left;
 }
 
 // The style's state of a part (normal, hot, pressed or disabled) from what the bar reports.
