@@ -20,13 +20,6 @@ namespace texts = wrenna::texts;
 
 class FilesTest : public AppTest {
  protected:
-  void SetUp() override {
-    AppTest::SetUp();
-    // The file values live for the process; tests that share one start from empty ones.
-    ResetFileState();
-    ResetOpenDialogState();
-  }
-
   // Bytes without NUL: lines of letters, tabs and CR LF.
   static std::string TextOfLength(std::size_t length) {
     std::string text(length, 'a');

@@ -22,14 +22,9 @@ unsigned long long TestClock() { return g_now; }
 class KeptCopiesTest : public AppTest {
  protected:
   void SetUp() override {
-    ResetRecoveryState();
     g_recovery.clock = TestClock;
     g_now = 1000000;
     AppTest::SetUp();
-  }
-  void TearDown() override {
-    AppTest::TearDown();
-    ResetRecoveryState();
   }
 
   // Types bytes at the caret as one change, as the user's edits reach the main window.

@@ -53,7 +53,6 @@ class OpenDialogTest : public AppTest {
     AppTest::SetUp();
     // The dialog starts in the test's folder: the path is cut back to it.
     lstrcpynA(g_openDialog.path, folder.File("start").c_str(), kPathSize);
-    ResetFileState();
   }
 
   // Runs command 150; check runs inside the dialog once the file list shows name, then the

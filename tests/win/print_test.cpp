@@ -83,7 +83,6 @@ class PrintTest : public AppTest {
   void SetUp() override {
     if (PrintFolder().empty()) GTEST_SKIP() << "no print queue (scripts/cups-env.sh sets WRENNA_PRINT_DIR)";
     AppTest::SetUp();
-    ResetFileState();  // no Save As yet, also when several tests share the process
     WaitForIdleQueue();
     RemovePdfFiles();
     g_trace = FetchTrace{};

@@ -29,7 +29,6 @@ class SheetPrintTest : public AppTest {
     if (PrintFolder().empty()) GTEST_SKIP() << "no print queue (scripts/cups-env.sh sets WRENNA_PRINT_DIR)";
     ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
     AppTest::SetUp();
-    ResetFileState();  // no Save As yet
     WaitForIdleQueue();
     RemovePdfFiles();
   }
