@@ -99,7 +99,7 @@ class HeapBuffer {
 };
 
 // A handle released by one call at the end, unless it is null.
-template <typename Handle, auto kRelease>
+template <typename Handle, BOOL(WINAPI* kRelease)(Handle)>
 class Owned {
  public:
   explicit Owned(Handle handle) : handle_(handle) {}

@@ -20,11 +20,12 @@ constexpr int kMinimumTrack = 4;  // the standard bar's least room between its a
 // The control's window DC, frame included, for the time of one drawing.
 using FrameDc = WindowLoan<HDC, GetWindowDC, ReleaseDC>;
 
-// The scroll bar parts of the active visual style, for the time of one drawing; null without one.
-using BarTheme = Owned<HTHEME, CloseThemeData>;
-
-// The style's scroll bar parts for the window, or null when no visual style is active.
-HTHEME OpenBarTheme(HWND window) { return IsAppThemed() ? OpenThemeData(window, L"SCROLLBAR") : nullptr; }
+// The style's scroll bar parts for the view, opened once and kept (opening them costs about as much
+// as drawing a thumb); null when no visual style is active.
+HTHEME BarThemeOf(TextView& view) {
+  if (view.barTheme == nullptr && IsAppThemed()) view.barTheme = OpenThemeData(view.window, L"SCROLLBAR");
+  return view.barTheme;
+}
 
 // One bar in window coordinates, as the standard bar lays it out and what its parts show.
 struct BarParts {
@@ -136,19 +137,19 @@ bool DrawsOwnFrame(const TextView& view) {
 }  // namespace
 
 bool DrawScrollBarInterior(TextView& view, int bar) {
-  const BarTheme theme(OpenBarTheme(view.window));
-  if (theme.Get() == nullptr) return false;
+  const HTHEME theme = BarThemeOf(view);
+  if (theme == nullptr) return false;
   const BarParts parts = PartsOf(view.window, bar);
   if (!parts.shown) return true;
   FrameDc dc(view.window);
-  if (dc.Get() != nullptr) DrawInterior(view.window, theme.Get(), dc.Get(), parts);
+  if (dc.Get() != nullptr) DrawInterior(view.window, theme, dc.Get(), parts);
   return true;
 }
 
 bool PaintFrame(TextView& view) {
   if (!DrawsOwnFrame(view)) return false;
-  const BarTheme theme(OpenBarTheme(view.window));
-  if (theme.Get() == nullptr) return false;
+  const HTHEME theme = BarThemeOf(view);
+  if (theme == nullptr) return false;
   FrameDc dc(view.window);
   if (dc.Get() == nullptr) return true;
   RECT r;
@@ -163,8 +164,8 @@ bool PaintFrame(TextView& view) {
   const BarParts vertical = PartsOf(view.window, SB_VERT), horizontal = PartsOf(view.window, SB_HORZ);
   for (const BarParts* parts : {&vertical, &horizontal}) {
     if (!parts->shown) continue;
-    DrawArrows(view.window, theme.Get(), dc.Get(), *parts);
-    DrawInterior(view.window, theme.Get(), dc.Get(), *parts);
+    DrawArrows(view.window, theme, dc.Get(), *parts);
+    DrawInterior(view.window, theme, dc.Get(), *parts);
   }
   if (vertical.shown && horizontal.shown) {
     // The bars reach one pixel into the corner, which leaves that pixel to them.
@@ -172,6 +173,11 @@ bool PaintFrame(TextView& view) {
     FillRect(dc.Get(), &corner, GetSysColorBrush(COLOR_BTNFACE));
   }
   return true;
+}
+
+void CloseBarTheme(TextView& view) {
+  if (view.barTheme != nullptr) CloseThemeData(view.barTheme);
+  view.barTheme = nullptr;
 }
 
 }  // namespace wrenna::textview

@@ -84,6 +84,7 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case WM_KILLFOCUS: OnKillFocus(view); return true;
     case WM_ENABLE:
     case WM_SYSCOLORCHANGE: InvalidateAll(view); return true;
+    case WM_THEMECHANGED: CloseBarTheme(view); return false;  // the frame is drawn anew as usual
     case kRefreshScrollBars: RefreshScrollBars(view); return true;
     case kSetKinsokuSet: SetKinsokuSet(view, reinterpret_cast<const char*>(lParam)); return true;
     case WM_GETDLGCODE: *result = DialogCode(view); return true;

@@ -2,6 +2,7 @@
 // The text component's per-window state and the handlers that the window procedure hands
 // each message group to. Internal to src/win/text/.
 #include <windows.h>
+#include <uxtheme.h>
 
 #include <array>
 #include <cstddef>
@@ -68,7 +69,9 @@ struct TextView {
   std::vector<uint16_t> pairWidths;        // two-byte characters by (lead, trail); 0 = not measured yet
   HDC dc = nullptr;                        // memory DC with the font selected: measuring and back buffer
   HGDIOBJ initialBitmap = nullptr, initialFont = nullptr;  // what dc held when created
-  HBITMAP backBitmap = nullptr;                            // selected into dc while it exists
+  HTHEME barTheme = nullptr;     // the visual style's scroll bar parts, opened at the first drawing of the
+                                 // frame that finds a style; closed when the style changes and with the window
+  HBITMAP backBitmap = nullptr;  // selected into dc while it exists
   SIZE backSize{0, 0};
   text::LineBreakRules breakRules;  // what hangs at a row's end and what never ends one
   text::WrappedRows rows;           // the text's rows, always up to date with the buffer
@@ -197,6 +200,8 @@ bool DrawScrollBarInterior(TextView& view, int bar);
 // WM_NCPAINT: draws the frame and the scroll bars; false leaves a frame of another kind, or the
 // frame without a visual style, to the default handling.
 bool PaintFrame(TextView& view);
+// Lets go of the style's scroll bar parts: the style changed, or the window goes.
+void CloseBarTheme(TextView& view);
 
 // --- text_scroll.cpp: scroll bars, scrolling, caret -----------------------------------------
 int VisibleLines(const TextView& view);  // whole rows the window shows, >= 1
