@@ -70,10 +70,7 @@ ManuscriptCounter::ManuscriptCounter(int32_t cellsPerLine, const char* kinsokuSe
   for (int cell = 0; cell < kBlock; cell += t_.cells) t_.fullPeriod |= uint64_t{1} << cell;
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(kinsokuSet); *p != 0; ++p) {
     singles_[p[0] >> 6] |= uint64_t{1} << (p[0] & 63);
-    if (p[1] != 0) {
-      const unsigned pair = p[0] + p[1] * 256u;
-      pairs_.bits[pair >> 6] |= uint64_t{1} << (pair & 63);
-    }
+    if (p[1] != 0) pairs_.Add(p[0], p[1]);
   }
 }
 

@@ -56,13 +56,19 @@ struct CountTally {
 
 // The byte pairs of a kinsoku set: every two bytes that follow each other in it.
 struct KinsokuPairs {
-  uint64_t bits[256 * 256 / 64] = {};  // bit first byte + second * 256
+  uint64_t bits[256 * 256 / 64] = {};  // bit IndexOf(first, second)
 
-  // Whether the byte and its follower (not the terminator) occur in this order in the set.
-  bool Has(uint8_t byte, uint8_t follower) const {
-    const unsigned pair = byte + follower * 256u;
-    return (bits[pair >> 6] >> (pair & 63)) & 1;
+  // The bit of the byte and its follower: the two bytes as a little-endian 16-bit number.
+  static uint16_t IndexOf(uint8_t byte, uint8_t follower) { return static_cast<uint16_t>(byte + follower * 256u); }
+  // Records that the byte and its follower occur in this order in the set.
+  void Add(uint8_t byte, uint8_t follower) {
+    const uint16_t pair = IndexOf(byte, follower);
+    bits[pair >> 6] |= uint64_t{1} << (pair & 63);
   }
+  // The bit of pair (an IndexOf), as 1 or 0.
+  uint64_t BitAt(uint16_t pair) const { return (bits[pair >> 6] >> (pair & 63)) & 1; }
+  // Whether the byte and its follower (not the terminator) occur in this order in the set.
+  bool Has(uint8_t byte, uint8_t follower) const { return BitAt(IndexOf(byte, follower)) != 0; }
 };
 
 // A count that takes the text in pieces of any size; no allocation. The first NUL byte is the

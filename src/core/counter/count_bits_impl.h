@@ -97,10 +97,10 @@ inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
 // The kinsoku set's pair of at[0] and at[1], as 1 or 0.
 inline uint64_t PairAt(const KinsokuPairs& pairs, const uint8_t* at) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  uint16_t pair;  // first byte + second * 256
+  uint16_t pair;  // KinsokuPairs::IndexOf(at[0], at[1]) in one load
   std::memcpy(&pair, at, 2);
 #else
-  const unsigned pair = at[0] + at[1] * 256u;
+  const uint16_t pair = KinsokuPairs::IndexOf(at[0], at[1]);
 #endif
-  return (pairs.bits[pair >> 6] >> (pair & 63)) & 1;
+  return pairs.BitAt(pair);
 }
