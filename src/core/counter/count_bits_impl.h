@@ -3,10 +3,10 @@
 // file's instruction set alone; the includer brings <emmintrin.h> and count_kernels.h.
 
 #if defined(__SSE2__)
-// Bytes of v within lo..hi (unsigned), as 0xFF lanes.
-inline __m128i InRange(__m128i v, uint8_t lo, uint8_t hi) {
-  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
-  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
+// Bytes of v within the range (unsigned), as 0xFF lanes.
+inline __m128i InRange(__m128i v, text::ByteRange range) {
+  const __m128i shifted = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(range.lo)));
+  return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(range.hi - range.lo))), shifted);
 }
 
 inline uint64_t Bits(__m128i lanes, int at) {
@@ -17,9 +17,9 @@ inline BlockMasks ClassifyBlock(const uint8_t* p) {
   BlockMasks m = {0, 0, 0, 0, 0};
   for (int at = 0; at < kBlock; at += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    const __m128i lead = _mm_or_si128(InRange(v, 0x81, 0x9F), InRange(v, 0xE0, 0xEF));
-    const __m128i kana = InRange(v, 0xA0, 0xDD);
-    const __m128i cell = _mm_or_si128(_mm_or_si128(InRange(v, 0x20, 0x7F), kana), lead);
+    const __m128i lead = _mm_or_si128(InRange(v, kLeadLow), InRange(v, kLeadHigh));
+    const __m128i kana = InRange(v, kHalfKana);
+    const __m128i cell = _mm_or_si128(_mm_or_si128(InRange(v, kOneCell), kana), lead);
     const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
     const __m128i line = _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
     m.lead |= Bits(lead, at);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/counter/count.h"
+#include "core/text/sjis.h"
 
 namespace wrenna::counter {
 
@@ -19,12 +20,21 @@ enum : uint8_t {
   kBreak = 8,  // CR or LF
 };
 
+// The byte ranges of the classes, as the table and the block classifiers test them.
+inline constexpr text::ByteRange kOneCell{0x20, 0x7F};                 // ASCII from the space to DEL
+inline constexpr text::ByteRange kHalfKana{0xA0, 0xDD};                // counted as half-width katakana
+inline constexpr text::ByteRange kLeadLow = text::kLeadLow;            // text::IsJisX0208LeadByte's
+inline constexpr text::ByteRange kLeadHigh = text::kJisX0208LeadHigh;  // two ranges
+
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> classes{};
-  for (int b = 0x20; b <= 0x7F; ++b) classes[b] = kCell;
-  for (int b = 0xA0; b <= 0xDD; ++b) classes[b] = kCell | kKana;
-  for (int b = 0x81; b <= 0x9F; ++b) classes[b] = kCell | kLead;
-  for (int b = 0xE0; b <= 0xEF; ++b) classes[b] = kCell | kLead;
+  const auto mark = [&classes](text::ByteRange range, uint8_t byteClass) {
+    for (int b = range.lo; b <= range.hi; ++b) classes[b] = byteClass;
+  };
+  mark(kOneCell, kCell);
+  mark(kHalfKana, kCell | kKana);
+  mark(kLeadLow, kCell | kLead);
+  mark(kLeadHigh, kCell | kLead);
   classes['\r'] = kBreak;
   classes['\n'] = kBreak;
   return classes;

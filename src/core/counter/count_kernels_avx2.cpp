@@ -19,11 +19,11 @@ inline uint64_t DepositFills(uint64_t run, int need, uint64_t period) {
   return _pdep_u64(from, run);
 }
 
-// Bytes of v within lo..hi (unsigned), as 0xFF lanes: moved so that lo is -128, then one
-// signed compare.
-inline __m256i InRange32(__m256i v, uint8_t lo, uint8_t hi) {
-  const __m256i moved = _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(0x80 - lo)));
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(hi - lo - 127)), moved);
+// Bytes of v within the range (unsigned), as 0xFF lanes: moved so that its low end is -128,
+// then one signed compare.
+inline __m256i InRange32(__m256i v, text::ByteRange range) {
+  const __m256i moved = _mm256_add_epi8(v, _mm256_set1_epi8(static_cast<char>(0x80 - range.lo)));
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(range.hi - range.lo - 127)), moved);
 }
 
 inline uint64_t Bits32(__m256i low, __m256i high) {
@@ -42,16 +42,16 @@ struct Avx2Ops {
     m.lead = Bits32(leadLow, leadHigh);
     m.cell = Bits32(Cell(low, leadLow), Cell(high, leadHigh));
     // Half-width katakana only until the first is seen.
-    m.kana = kana ? Bits32(InRange32(low, 0xA0, 0xDD), InRange32(high, 0xA0, 0xDD)) : 0;
+    m.kana = kana ? Bits32(InRange32(low, kHalfKana), InRange32(high, kHalfKana)) : 0;
     m.cr = Bits32(crLow, crHigh);
     m.line = Bits32(_mm256_or_si256(crLow, _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n'))),
                     _mm256_or_si256(crHigh, _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n'))));
     return m;
   }
-  static __m256i Lead(__m256i v) { return _mm256_or_si256(InRange32(v, 0x81, 0x9F), InRange32(v, 0xE0, 0xEF)); }
+  static __m256i Lead(__m256i v) { return _mm256_or_si256(InRange32(v, kLeadLow), InRange32(v, kLeadHigh)); }
   // 0x20-0x7F, 0xA0-0xDD, and the lead bytes.
   static __m256i Cell(__m256i v, __m256i lead) {
-    return _mm256_or_si256(_mm256_or_si256(InRange32(v, 0x20, 0x7F), InRange32(v, 0xA0, 0xDD)), lead);
+    return _mm256_or_si256(_mm256_or_si256(InRange32(v, kOneCell), InRange32(v, kHalfKana)), lead);
   }
   static int Popcount(uint64_t x) { return __builtin_popcountll(x); }
   static uint64_t Fills(uint64_t run, int /*count*/, int need, int32_t /*cells*/, uint64_t period) {
