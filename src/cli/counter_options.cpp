@@ -29,8 +29,8 @@ bool ParseWholeNumber(const char* text, int32_t& number) {
 // How reading a settings file went.
 enum class FileRead { kRead, kMissing, kFailed };
 
-// Reads a whole file into contents; kMissing when there is no file of that name, kFailed (errno
-// set) when it cannot be opened or read, a folder included.
+// Reads a whole file into contents; kMissing (errno ENOENT) when there is no file of that name,
+// kFailed (errno set) when it cannot be opened or read, a folder included.
 FileRead ReadWholeFile(const char* path, std::string& contents) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return errno == ENOENT ? FileRead::kMissing : FileRead::kFailed;
@@ -48,8 +48,7 @@ int LoadSettings(const char* command, const CounterOptions& options, counter::Co
   const char* path = options.settingsFile != nullptr ? options.settingsFile : "COUNTER.INI";
   const FileRead read = ReadWholeFile(path, ini);
   if (read == FileRead::kFailed || (read == FileRead::kMissing && options.settingsFile != nullptr)) {
-    std::fprintf(stderr, "wrenna-cli %s: cannot read %s: %s\n", command, path,
-                 std::strerror(read == FileRead::kMissing ? ENOENT : errno));
+    std::fprintf(stderr, "wrenna-cli %s: cannot read %s: %s\n", command, path, std::strerror(errno));
     return 1;
   }
   const std::string cells = counter::ReadProfileValue(ini, texts::kSection, texts::kCellsKey);
