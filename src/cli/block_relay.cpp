@@ -14,7 +14,7 @@ void BlockRelay::Publish(size_t length) {
   Change([this, length] {
     slots_[produceAt_].length = length;
     slots_[produceAt_].filled = true;
-    produceAt_ = (produceAt_ + 1) % static_cast<int>(slots_.size());
+    produceAt_ = After(produceAt_);
   });
 }
 
@@ -34,7 +34,7 @@ bool BlockRelay::Next(const uint8_t*& data, size_t& length) {
 void BlockRelay::Release() {
   Change([this] {
     slots_[consumeAt_].filled = false;
-    consumeAt_ = (consumeAt_ + 1) % static_cast<int>(slots_.size());
+    consumeAt_ = After(consumeAt_);
   });
 }
 

@@ -42,6 +42,9 @@ class BlockRelay {
     changed_.notify_all();
   }
 
+  // The slot that follows slot in the ring.
+  int After(int slot) const { return (slot + 1) % static_cast<int>(slots_.size()); }
+
   struct Slot {
     std::unique_ptr<uint8_t[]> bytes;  // capacity bytes, not cleared
     size_t length = 0;
