@@ -113,6 +113,7 @@ void BM_Memcpy64MiB(benchmark::State& state) {
   for (auto _ : state) {
     std::memcpy(out.data(), text.data(), text.size());
     benchmark::ClobberMemory();
+    ratio.Lap();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
   ratio.Set(static_cast<double>(state.iterations()) * text.size());
@@ -131,6 +132,7 @@ void BM_ConvertInMemory(benchmark::State& state, PassKind kind, KernelChoice ker
     ConversionPass pass(kind);
     benchmark::DoNotOptimize(pass.Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size(), out.data()));
     benchmark::ClobberMemory();
+    ratio.Lap();
   }
   wrenna::convert::UseBestKernels();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
@@ -150,6 +152,7 @@ void BM_ConvertStream(benchmark::State& state, PassKind kind) {
       benchmark::DoNotOptimize(r);
       benchmark::ClobberMemory();
     }
+    ratio.Lap();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * text.size());
   ratio.Set(static_cast<double>(state.iterations()) * text.size());

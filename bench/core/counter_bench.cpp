@@ -30,6 +30,7 @@ void CountWhole(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     auto count = CountManuscript(text.data(), text.size(), 20, texts::kKinsokuDefault);
     benchmark::DoNotOptimize(count);
+    ratio.Lap();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   ratio.Set(static_cast<double>(state.iterations()) * text.size());
@@ -59,6 +60,7 @@ void BM_CountProse64MiBInPieces(benchmark::State& state) {
     for (size_t at = 0; at < text.size(); at += piece) counter.Feed(text.data() + at, piece);
     auto count = counter.Finish();
     benchmark::DoNotOptimize(count);
+    ratio.Lap();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
   ratio.Set(static_cast<double>(state.iterations()) * text.size());
