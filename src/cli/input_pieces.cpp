@@ -74,7 +74,17 @@ InputPieces::~InputPieces() {
   }
 #ifndef _WIN32
   if (mapped_) {
-    Unmap();
+    if (mapper_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mapLock_);
+        mapStop_ = true;
+      }
+      mapChanged_.notify_all();
+      mapper_.join();
+    }
+    Unmap(current_);
+    for (Window& window : ahead_) Unmap(window);
+    for (Window& window : released_) Unmap(window);
     lseek(fileno(stream_), static_cast<off_t>(position_), SEEK_SET);
   }
 #endif
@@ -107,26 +117,16 @@ void InputPieces::ReadAll() {
 
 #ifdef _WIN32
 bool InputPieces::NextMapped(const uint8_t*&, size_t&) { return false; }
-void InputPieces::Unmap() {}
+bool InputPieces::MapPiece(uint64_t, Window&) { return false; }
+void InputPieces::Unmap(Window&) {}
+void InputPieces::MapAhead(uint64_t) {}
 #else
 bool InputPieces::NextMapped(const uint8_t*& data, size_t& length) {
-  Unmap();
-  if (position_ >= size_) {
-    // The file may have grown since: read on to its present end.
-    const int64_t size = RegularFileSize(fileno(stream_));
-    if (size < 0 || static_cast<uint64_t>(size) <= position_) return false;
-    size_ = static_cast<uint64_t>(size);
-  }
-  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  const uint64_t start = position_ / page * page;  // a mapping starts on a page
-  length = static_cast<size_t>(std::min<uint64_t>(kPieceSize, size_ - position_));
-  windowSize_ = static_cast<size_t>(position_ - start) + length;
-  window_ =
-      mmap(nullptr, windowSize_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(stream_), static_cast<off_t>(start));
-  if (window_ == MAP_FAILED) {
-    window_ = nullptr;
-    if (!handedOut_) {
-      // A file that cannot be mapped (of some file systems) is read instead.
+  if (!mapper_.joinable()) {
+    // The first piece is mapped here: a file that cannot be mapped (of some file systems) is
+    // read instead. The mapping thread then maps the pieces after it.
+    if (!MapPiece(position_, current_)) {
+      if (errno == 0) return false;  // an empty file
       mapped_ = false;
       if (lseek(fileno(stream_), static_cast<off_t>(position_), SEEK_SET) < 0) {
         failed_ = true;
@@ -135,17 +135,87 @@ bool InputPieces::NextMapped(const uint8_t*& data, size_t& length) {
       StartReading();
       return Next(data, length);
     }
-    failed_ = true;
-    return false;
+    mapper_ = std::thread([this, next = current_.end] { MapAhead(next); });
+  } else {
+    std::unique_lock<std::mutex> lock(mapLock_);
+    if (current_.base != nullptr) released_.push_back(current_);
+    current_ = Window();
+    mapChanged_.notify_all();
+    mapChanged_.wait(lock, [this] { return !ahead_.empty() || mapEnded_; });
+    if (ahead_.empty()) {
+      if (mapError_ != 0) {
+        failed_ = true;
+        errno = mapError_;
+      }
+      return false;
+    }
+    current_ = ahead_.front();
+    ahead_.pop_front();
+    mapChanged_.notify_all();
   }
-  handedOut_ = true;
-  data = static_cast<const uint8_t*>(window_) + (position_ - start);
-  position_ += length;
+  data = current_.data;
+  length = current_.length;
+  position_ = current_.end;
   return true;
 }
 
-void InputPieces::Unmap() {
-  if (window_ != nullptr) munmap(window_, windowSize_);
-  window_ = nullptr;
+void InputPieces::MapAhead(uint64_t position) {
+  for (;;) {
+    std::vector<Window> done;
+    bool room = false;
+    {
+      std::unique_lock<std::mutex> lock(mapLock_);
+      mapChanged_.wait(lock, [this] { return mapStop_ || ahead_.size() < kWindowsAhead || !released_.empty(); });
+      if (mapStop_) return;
+      done.swap(released_);
+      room = ahead_.size() < kWindowsAhead;
+    }
+    for (Window& window : done) Unmap(window);
+    if (!room) continue;
+    Window window;
+    const bool mappedOne = MapPiece(position, window);
+    const int error = errno;
+    {
+      std::lock_guard<std::mutex> lock(mapLock_);
+      if (mappedOne) {
+        ahead_.push_back(window);
+        position = window.end;
+      } else {
+        mapEnded_ = true;
+        mapError_ = error;
+      }
+    }
+    mapChanged_.notify_all();
+    if (!mappedOne) return;
+  }
+}
+
+bool InputPieces::MapPiece(uint64_t position, Window& window) {
+  if (position >= size_) {
+    // The file may have grown since: read on to its present end.
+    const int64_t size = RegularFileSize(fileno(stream_));
+    if (size < 0 || static_cast<uint64_t>(size) <= position) {
+      errno = 0;
+      return false;
+    }
+    size_ = static_cast<uint64_t>(size);
+  }
+  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t start = position / page * page;  // a mapping starts on a page
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(kPieceSize, size_ - position));
+  const size_t size = static_cast<size_t>(position - start) + length;
+  void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(stream_), static_cast<off_t>(start));
+  if (base == MAP_FAILED) return false;
+  window.base = base;
+  window.size = size;
+  window.data = static_cast<const uint8_t*>(base) + (position - start);
+  window.length = length;
+  window.end = position + length;
+  return true;
+}
+
+void InputPieces::Unmap(Window& window) {
+  if (window.base != nullptr) munmap(window.base, window.size);
+  window = Window();
 }
 #endif

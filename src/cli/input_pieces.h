@@ -1,13 +1,18 @@
 #pragma once
 // The input of wrenna-cli's commands, in pieces of bounded size, with no copy that is not needed:
-// a regular file (on POSIX systems) is read through windows of its mapping, one at a time, and
-// anything else (a pipe, a terminal, any file on Windows) is read into blocks by a second thread
-// while the caller works on the piece before. Memory stays the same at any input size.
+// a regular file (on POSIX systems) is read through windows of its mapping, which a second thread
+// maps (with its pages) ahead of the caller and unmaps behind it, and anything else (a pipe, a
+// terminal, any file on Windows) is read into blocks by a second thread while the caller works on
+// the piece before. Memory stays the same at any input size.
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "cli/block_relay.h"
 
@@ -32,23 +37,45 @@ class InputPieces {
   bool failed() const { return failed_; }
 
  private:
+  // A window of the mapping of a regular file: the pages from base, and the piece within them.
+  struct Window {
+    void* base = nullptr;  // null: none
+    size_t size = 0;
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+    uint64_t end = 0;  // file offset after the piece
+  };
+  // Windows mapped ahead of the caller, at most this many.
+  static constexpr size_t kWindowsAhead = 2;
+
   // Starts the reader thread (input that is not mapped).
   void StartReading();
   bool NextMapped(const uint8_t*& data, size_t& length);
-  void Unmap();
-  void ReadAll();  // the reader thread's loop
+  // Maps the piece at file offset `position`: false, errno set, when the file has no byte there
+  // (errno 0) or the mapping failed.
+  bool MapPiece(uint64_t position, Window& window);
+  static void Unmap(Window& window);
+  void MapAhead(uint64_t position);  // the mapping thread's loop, from the piece at `position`
+  void ReadAll();                    // the reader thread's loop
 
   std::FILE* stream_;
   bool stopAtNul_;
   bool failed_ = false;
   int readError_ = 0;  // errno of the failed read (reader thread), 0 when none
-  // A mapped regular file: the window in use and where the next piece starts.
+  // A mapped regular file: the window the caller holds, and where the next piece starts.
   bool mapped_ = false;
-  void* window_ = nullptr;  // null when no window is mapped
-  size_t windowSize_ = 0;
-  uint64_t position_ = 0;   // file offset of the next piece
-  uint64_t size_ = 0;       // the file's size when last looked at
-  bool handedOut_ = false;  // a window was mapped
+  Window current_;
+  uint64_t position_ = 0;  // file offset of the next piece the caller takes
+  uint64_t size_ = 0;      // the file's size when last looked at (by the mapping thread once it runs)
+  // The mapping thread and what it shares with the caller, under mapLock_.
+  std::thread mapper_;
+  std::mutex mapLock_;
+  std::condition_variable mapChanged_;
+  std::deque<Window> ahead_;      // mapped, in file order, not yet taken
+  std::vector<Window> released_;  // taken and given back, to be unmapped
+  bool mapEnded_ = false;         // no window follows those ahead
+  int mapError_ = 0;              // errno of the failed mapping that ended them, 0 when none
+  bool mapStop_ = false;          // the caller takes no more
   // Any other input: blocks the reader thread fills; `taken_` while the caller holds one.
   std::unique_ptr<BlockRelay> blocks_;
   std::thread reader_;
