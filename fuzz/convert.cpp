@@ -1,6 +1,6 @@
 // Fuzzes the four conversion passes: the streaming form fed in random pieces against one whole
 // call, the capped form against the whole output, and the round trips that must hold; and each
-// block kernel (SSE2, AVX2 where the processor has it) against the scalar byte loop.
+// block kernel (SSE2; AVX2 and AVX-512 where the processor has them) against the scalar byte loop.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string reference = Whole(kind, text);
   FUZZ_CHECK(reference.size() <= ConversionPass::MaxOutput(text.size()));
   FUZZ_CHECK(Stream(kind, bytes, &dice) == reference);
-  for (KernelChoice choice : {KernelChoice::kSse2, KernelChoice::kAvx2}) {
+  for (KernelChoice choice : {KernelChoice::kSse2, KernelChoice::kAvx2, KernelChoice::kAvx512}) {
     if (!wrenna::convert::UseKernels(choice)) continue;
     FUZZ_CHECK(Whole(kind, text) == reference);
     FUZZ_CHECK(Stream(kind, bytes, &dice) == reference);

@@ -35,17 +35,21 @@ runs = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if 
 def gb(name): return runs[name]["bytes_per_second"] / 1e9 if name in runs and "bytes_per_second" in runs[name] else None
 def share(name): return runs[name].get("x_memcpy") if name in runs else None
 print(f"  memcpy 64 MiB -> 64 MiB: {gb('BM_Memcpy64MiB'):.2f} GB/s")
-print(f"  {'pass':<22}{'avx2':>14}{'sse2':>14}{'scalar':>14}{'iconv':>9}{'vs iconv':>10}   goal: avx2 >= 0.50 x memcpy")
+kernels = ("avx512", "avx2", "sse2", "scalar")
+print(f"  {'pass':<22}{'in use':>22}" + "".join(f"{k:>14}" for k in kernels)
+      + f"{'iconv':>9}{'vs iconv':>10}   goal: in use >= 0.50 x memcpy")
 iconv = {"EucToSjis": "BM_IconvStream/EucToSjis", "SjisToEuc": "BM_IconvStream/SjisToEuc"}
 for kind, label in [("ToCrLf", "line ends -> CR LF"), ("ToLf", "line ends -> LF"),
                     ("EucToSjis", "EUC-JP -> Shift_JIS"), ("SjisToEuc", "Shift_JIS -> EUC-JP")]:
-    cells = []
-    for kernel in ("avx2", "sse2", "scalar"):
-        name = f"BM_ConvertInMemory/{kind}_{kernel}"
-        cells.append(f"{gb(name):5.2f} ({share(name):.2f}x)" if gb(name) else f"{'-':>13}")
+    names = {k: f"BM_ConvertInMemory/{kind}_{k}" for k in kernels}
+    cells = [f"{gb(n):5.2f} ({share(n):.2f}x)" if gb(n) else f"{'-':>13}" for n in names.values()]
+    ran = [k for k in kernels if gb(names[k])]
+    best = ran[0] if ran else None  # the widest this processor runs: the kernels the passes use
+    top = f"{best} {gb(names[best]):5.2f} ({share(names[best]):.2f}x)" if best else "-"
     peer = gb(iconv[kind]) if kind in iconv else None
-    vs = f"{gb(f'BM_ConvertInMemory/{kind}_avx2') / peer:8.0f}x" if peer else ""
-    print(f"  {label:<22}" + "".join(f"{c:>14}" for c in cells) + (f"{peer:9.2f}" if peer else f"{'':9}") + f"{vs:>10}")
+    vs = f"{gb(names[best]) / peer:8.0f}x" if peer and best else ""
+    print(f"  {label:<22}{top:>22}" + "".join(f"{c:>14}" for c in cells) + (f"{peer:9.2f}" if peer else f"{'':9}")
+          + f"{vs:>10}")
 for kind, label in [("Prose", "count, prose CR LF"), ("Ascii", "count, ASCII CR LF")]:
     name = f"BM_Count{kind}64MiB"
     forced = [(k, f"BM_CountWithKernel/{kind}_{k}") for k in ("avx2", "sse2")]

@@ -204,9 +204,10 @@ BENCHMARK_CAPTURE(BM_IconvDocument, EucToSjis, "SHIFT_JIS", "EUC-JP", PassKind::
 BENCHMARK_CAPTURE(BM_IconvDocument, SjisToEuc, "EUC-JP", "SHIFT_JIS", PassKind::kSjisToEuc);
 
 BENCHMARK(BM_Memcpy64MiB)->Unit(benchmark::kMillisecond);
-#define WRENNA_IN_MEMORY(name, kind)                                                                            \
-  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_avx2, kind, KernelChoice::kAvx2)->Unit(benchmark::kMillisecond); \
-  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_sse2, kind, KernelChoice::kSse2)->Unit(benchmark::kMillisecond); \
+#define WRENNA_IN_MEMORY(name, kind)                                                                                \
+  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_avx512, kind, KernelChoice::kAvx512)->Unit(benchmark::kMillisecond); \
+  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_avx2, kind, KernelChoice::kAvx2)->Unit(benchmark::kMillisecond);     \
+  BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_sse2, kind, KernelChoice::kSse2)->Unit(benchmark::kMillisecond);     \
   BENCHMARK_CAPTURE(BM_ConvertInMemory, name##_scalar, kind, KernelChoice::kScalar)->Unit(benchmark::kMillisecond)
 WRENNA_IN_MEMORY(ToCrLf, PassKind::kLineBreaksToCrLf);
 WRENNA_IN_MEMORY(ToLf, PassKind::kLineBreaksToLf);

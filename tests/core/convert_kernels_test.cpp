@@ -54,8 +54,7 @@ std::string Reference(PassKind kind, const std::string& text, const std::vector<
   return Fed(kind, text, cuts);
 }
 
-const KernelChoice kVectorKernels[] = {KernelChoice::kSse2, KernelChoice::kAvx2};
-constexpr size_t kWidestBlock = 64;  // the input bytes of one block of the AVX2 kernels
+constexpr size_t kWidestBlock = 64;  // the input bytes of one block of the AVX2 and AVX-512 kernels
 
 const char* const kUnits[] = {
     "0A",    "0D",    "0D 0A",    "0A 0D", "0D 0D",       "00",       "09",       "1B",    "7F",       "80",
@@ -64,40 +63,46 @@ const char* const kUnits[] = {
     "82 00", "82",    "82 82 82", "E0 40", "EF FC",       "F0 40",    "FC FC",    "B1",    "DF",       "81 0D 0A 0D",
 };
 
-TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
-  for (KernelChoice choice : kVectorKernels) {
-    KernelsInUse kernels(choice);
-    if (!kernels.available()) continue;
-    const std::string kernelName = ActiveKernels().name;
-    for (PassKind kind : kKinds) {
-      const std::string pair = Hex(kind == PassKind::kEucToSjis ? "A4 A2" : "82 A0");
-      for (const char* unitHex : kUnits) {
-        const std::string unit = Hex(unitHex);
-        // Two blocks of the widest kernel and a little more, after plain ASCII or after pairs.
-        for (size_t offset = 0; offset <= 2 * kWidestBlock + 8; ++offset) {
-          for (bool pairs : {false, true}) {
-            std::string text;
-            while (text.size() + 1 < offset) text += pairs ? pair : "aa";
-            if (text.size() < offset) text += 'a';
-            text += unit;
-            while (text.size() < offset + 200) text += pairs ? pair : "a";
-            const std::string expected = Reference(kind, text);
-            const std::string where = kernelName + " pass " + std::to_string(int(kind)) + " unit " + unitHex + " at " +
-                                      std::to_string(offset) + (pairs ? " after pairs" : " after ASCII");
-            const std::string whole = Fed(kind, text, {});
-            ASSERT_TRUE(expected == whole) << where << "\n" << ToHex(expected) << "\n" << ToHex(whole);
-            // Pieces that end right before the unit, inside it, and right after it, and a piece
-            // of two blocks that starts at the unit's block.
-            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
-                     {offset},
-                     {offset + 1},
-                     {offset + unit.size()},
-                     {offset - offset % kWidestBlock, offset - offset % kWidestBlock + 2 * kWidestBlock}}) {
-              const std::string fed = Fed(kind, text, cuts);
-              ASSERT_TRUE(expected == fed) << where << ", cut at " << cuts[0] << "\n"
-                                           << ToHex(expected) << "\n"
-                                           << ToHex(fed);
-            }
+// Each vector kernel in turn; a kernel this build or processor lacks is skipped.
+class BlockKernels : public ::testing::TestWithParam<KernelChoice> {
+ protected:
+  void SetUp() override {
+    if (!UseKernels(GetParam())) GTEST_SKIP() << "this processor has no such kernels";
+    UseBestKernels();
+  }
+};
+
+TEST_P(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
+  for (PassKind kind : kKinds) {
+    const std::string pair = Hex(kind == PassKind::kEucToSjis ? "A4 A2" : "82 A0");
+    for (const char* unitHex : kUnits) {
+      const std::string unit = Hex(unitHex);
+      // Two blocks of the widest kernel and a little more, after plain ASCII or after pairs.
+      for (size_t offset = 0; offset <= 2 * kWidestBlock + 8; ++offset) {
+        for (bool pairs : {false, true}) {
+          std::string text;
+          while (text.size() + 1 < offset) text += pairs ? pair : "aa";
+          if (text.size() < offset) text += 'a';
+          text += unit;
+          while (text.size() < offset + 200) text += pairs ? pair : "a";
+          const std::string expected = Reference(kind, text);
+          KernelsInUse kernels(GetParam());  // after the reference, which leaves the widest in use
+          const std::string where = std::string(ActiveKernels().name) + " pass " + std::to_string(int(kind)) +
+                                    " unit " + unitHex + " at " + std::to_string(offset) +
+                                    (pairs ? " after pairs" : " after ASCII");
+          const std::string whole = Fed(kind, text, {});
+          ASSERT_TRUE(expected == whole) << where << "\n" << ToHex(expected) << "\n" << ToHex(whole);
+          // Pieces that end right before the unit, inside it, and right after it, and a piece
+          // of two blocks that starts at the unit's block.
+          for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{
+                   {offset},
+                   {offset + 1},
+                   {offset + unit.size()},
+                   {offset - offset % kWidestBlock, offset - offset % kWidestBlock + 2 * kWidestBlock}}) {
+            const std::string fed = Fed(kind, text, cuts);
+            ASSERT_TRUE(expected == fed) << where << ", cut at " << cuts[0] << "\n"
+                                         << ToHex(expected) << "\n"
+                                         << ToHex(fed);
           }
         }
       }
@@ -105,7 +110,7 @@ TEST(BlockKernels, EveryByteClassAtEveryOffsetGivesTheReferenceBytes) {
   }
 }
 
-TEST(BlockKernels, MixedTextsGiveTheReferenceBytesInAnyPieces) {
+TEST_P(BlockKernels, MixedTextsGiveTheReferenceBytesInAnyPieces) {
   std::vector<std::string> units;
   for (const char* hex : kUnits)
     if (std::string(hex) != "00") units.push_back(Hex(hex));
@@ -123,25 +128,39 @@ TEST(BlockKernels, MixedTextsGiveTheReferenceBytesInAnyPieces) {
     for (size_t at = 0; at < text.size(); at += 1 + next() % 97) cuts.push_back(at);
     for (PassKind kind : kKinds) {
       const std::string expected = Reference(kind, text);
-      for (KernelChoice choice : kVectorKernels) {
-        KernelsInUse kernels(choice);
-        if (!kernels.available()) continue;
-        ASSERT_TRUE(expected == Fed(kind, text, {})) << ActiveKernels().name << " round " << round;
-        ASSERT_TRUE(expected == Fed(kind, text, cuts)) << ActiveKernels().name << " round " << round;
-      }
+      KernelsInUse kernels(GetParam());
+      ASSERT_TRUE(expected == Fed(kind, text, {})) << ActiveKernels().name << " round " << round;
+      ASSERT_TRUE(expected == Fed(kind, text, cuts)) << ActiveKernels().name << " round " << round;
     }
   }
 }
 
-TEST(BlockKernels, TheSwitchKnowsWhatThisProcessorRuns) {
+std::string WidthName(const ::testing::TestParamInfo<KernelChoice>& info) {
+  switch (info.param) {
+    case KernelChoice::kScalar: return "Scalar";
+    case KernelChoice::kSse2: return "Sse2";
+    case KernelChoice::kAvx2: return "Avx2";
+    case KernelChoice::kAvx512: return "Avx512";
+  }
+  return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWidth, BlockKernels,
+                         ::testing::Values(KernelChoice::kSse2, KernelChoice::kAvx2, KernelChoice::kAvx512), WidthName);
+
+TEST(KernelSwitch, TheSwitchKnowsWhatThisProcessorRuns) {
   EXPECT_TRUE(UseKernels(KernelChoice::kScalar));
   EXPECT_STREQ("scalar", ActiveKernels().name);
   EXPECT_TRUE(UseKernels(KernelChoice::kSse2));  // every x86-64 processor has SSE2
   EXPECT_STREQ("sse2", ActiveKernels().name);
+  EXPECT_TRUE(UseKernels(KernelChoice::kAvx512) ? std::string("avx512") == ActiveKernels().name
+                                                : std::string("sse2") == ActiveKernels().name);
   UseBestKernels();
   const bool avx2 = UseKernels(KernelChoice::kAvx2);
   UseBestKernels();
-  EXPECT_STREQ(avx2 ? "avx2" : "sse2", ActiveKernels().name);
+  const bool avx512 = UseKernels(KernelChoice::kAvx512);
+  UseBestKernels();
+  EXPECT_STREQ(avx512 ? "avx512" : avx2 ? "avx2" : "sse2", ActiveKernels().name);
 }
 
 }  // namespace

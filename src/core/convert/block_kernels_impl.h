@@ -1,6 +1,7 @@
 // The block kernels of the four passes, written once over a vector register R (16 or 32 lanes of a
 // byte) and included by pass_kernels_sse2.cpp and pass_kernels_avx2.cpp inside an unnamed
-// namespace, each compiled for its instruction set. Not a header of its own: no include guard.
+// namespace, each compiled for its instruction set; pass_kernels_avx512.cpp includes it for the
+// rules on lane masks (UnitMasks). Not a header of its own: no include guard.
 //
 // A block is two registers, V::kLanes input bytes (Twice<R>), so that the masks of the lanes, one
 // bit a lane, are classified for twice as many bytes at a time. The kernel classifies its lanes by
@@ -55,22 +56,14 @@ struct Twice {
   }
 };
 
-template <class V>
-struct BlockKernels {
-  using Reg = typename V::Reg;
-  using Part = typename V::Part;
-  using Mask = uint64_t;  // one bit a lane
-  static constexpr int kLanes = V::kLanes;
-  static constexpr int kPartLanes = Part::kLanes;
-  // A block reads its lanes and the byte after them; the span stores of Emit read up to
-  // 2 kLanes bytes from the block's start.
-  static constexpr ptrdiff_t kInputNeeded = 2 * kLanes;
+// The rules on the masks of a block of kLanes lanes (one bit a lane, lane 0 the lowest), shared by
+// the kernels of every width.
+template <int kLanes>
+struct UnitMasks {
+  using Mask = uint64_t;
   static constexpr Mask kAll = kLanes == 64 ? ~Mask{0} : (Mask{1} << kLanes) - 1;
   static constexpr Mask kLast = Mask{1} << (kLanes - 1);
-  static constexpr Mask kPartAll = (Mask{1} << kPartLanes) - 1;  // the lanes of the low register
 
-  static Mask Eq(Reg x, uint8_t c) { return V::Bits(V::EqLanes(x, c)); }
-  static Mask In(Reg x, ByteRange r) { return V::Bits(V::InRangeLanes(x, r)); }
   static Mask Below(int n) { return n >= 64 ? ~Mask{0} : (Mask{1} << n) - 1; }
   static int FirstLane(Mask m) { return __builtin_ctzll(m); }
 
@@ -83,6 +76,42 @@ struct BlockKernels {
     const Mask fromEven = leadable & ~(leadable + (starts & kEven));  // a carry out of the last lane is lost
     return (fromEven & kEven) | (leadable & ~fromEven & kOdd);
   }
+
+  // Ends a kernel's run at s.p (a block start), where `carried` of the block's lane 0 says that the
+  // block before ended with the first byte of a unit: the kernel gives that byte back, and the
+  // `carriedOut` bytes it wrote for it, so that the byte loop takes the whole unit.
+  static void GiveBack(Scan& s, Mask carried, int carriedOut) {
+    if (carried == 0) return;
+    s.p -= 1;
+    s.o -= carriedOut;
+  }
+
+  // Runs a kernel on a copy of the scan in locals: the bytes it writes could otherwise alias the
+  // scan, whose pointers would then be stored and loaded again around every byte.
+  template <void (&kKernel)(Scan&)>
+  static void InLocals(Scan& scan) {
+    Scan s = scan;
+    kKernel(s);
+    scan = s;
+  }
+};
+
+template <class V>
+struct BlockKernels : UnitMasks<V::kLanes> {
+  using Reg = typename V::Reg;
+  using Part = typename V::Part;
+  using Units = UnitMasks<V::kLanes>;
+  using Mask = typename Units::Mask;
+  using Units::Below, Units::FirstLane, Units::GiveBack, Units::kAll, Units::kLast, Units::LeadsOfRuns;
+  static constexpr int kLanes = V::kLanes;
+  static constexpr int kPartLanes = Part::kLanes;
+  // A block reads its lanes and the byte after them; the span stores of Emit read up to
+  // 2 kLanes bytes from the block's start.
+  static constexpr ptrdiff_t kInputNeeded = 2 * kLanes;
+  static constexpr Mask kPartAll = (Mask{1} << kPartLanes) - 1;  // the lanes of the low register
+
+  static Mask Eq(Reg x, uint8_t c) { return V::Bits(V::EqLanes(x, c)); }
+  static Mask In(Reg x, ByteRange r) { return V::Bits(V::InRangeLanes(x, r)); }
 
   // Writes the first `length` lanes of y at s.o without the lanes in `drops` and with `value`
   // before each lane in `inserts`, one register after the other. Stores up to 3 kLanes bytes.
@@ -117,15 +146,6 @@ struct BlockKernels {
       events &= events - 1;
     } while (events != 0);
     s.o += length - start;
-  }
-
-  // Ends a kernel's run at s.p (a block start), where `carried` of the block's lane 0 says that the
-  // block before ended with the first byte of a unit: the kernel gives that byte back, and the
-  // `carriedOut` bytes it wrote for it, so that the byte loop takes the whole unit.
-  static void GiveBack(Scan& s, Mask carried, int carriedOut) {
-    if (carried == 0) return;
-    s.p -= 1;
-    s.o -= carriedOut;
   }
 
   // 1 in the last lane when the byte after the block is c.
@@ -278,16 +298,8 @@ struct BlockKernels {
     GiveBack(s, trailFirst, 1);
   }
 
-  // Runs a kernel on a copy of the scan in locals: the bytes it writes could otherwise alias the
-  // scan, whose pointers would then be stored and loaded again around every byte.
-  template <void (&kKernel)(Scan&)>
-  static void InLocals(Scan& scan) {
-    Scan s = scan;
-    kKernel(s);
-    scan = s;
-  }
-
   static constexpr PassKernels Table(const char* name) {
-    return {name, InLocals<ToCrLf>, InLocals<ToLf>, InLocals<EucToSjis>, InLocals<SjisToEuc>};
+    return {name, Units::template InLocals<ToCrLf>, Units::template InLocals<ToLf>, Units::template InLocals<EucToSjis>,
+            Units::template InLocals<SjisToEuc>};
   }
 };

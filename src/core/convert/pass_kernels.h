@@ -30,6 +30,7 @@ enum class KernelChoice : uint8_t {
   kScalar,  // no kernels: the byte loop alone, the reference
   kSse2,    // sixteen bytes at a time
   kAvx2,    // thirty-two bytes at a time
+  kAvx512,  // sixty-four bytes at a time, with byte compress and expand
 };
 
 // Every byte value in every one of kLanes lanes: the kernels' constants, loaded from here so that
@@ -70,5 +71,6 @@ void UseBestKernels();
 // The kernels of each width; null when this build has none of them.
 const PassKernels* Sse2Kernels();
 const PassKernels* Avx2Kernels();
+const PassKernels* Avx512Kernels();
 
 }  // namespace wrenna::convert

@@ -1,0 +1,220 @@
+// The block kernels on 64 lanes with AVX-512 (F, BW, VL, VBMI, VBMI2). This file alone is
+// compiled for it (see CMakeLists.txt); ActiveKernels uses it only on a processor that has it.
+//
+// A block is one register of 64 input bytes. The byte classes are compared straight into masks,
+// one bit a lane, and the unit rules run on those masks as in the narrower kernels (UnitMasks):
+// the masks of the byte after each lane come from a second load one byte on, so that no mask is
+// moved across the block's end by hand. Each lane is converted by masked arithmetic; the lanes
+// that give no output are dropped by a byte compress into a register, and the bytes a unit adds
+// (the CR of a lone LF, the LF of a lone CR, the SS2 of a katakana) are put in by a byte expand
+// into registers with that byte in the gaps. (A compress straight to memory would be slow: on some
+// processors it is microcoded.) Blocks advance by 64 whatever they hold; a block with a lane for
+// the byte loop is written up to that lane, and the kernel returns there.
+#include "core/convert/pass_kernels.h"
+
+#if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__) && defined(__AVX512VBMI__) && \
+    defined(__AVX512VBMI2__) && defined(__BMI2__)
+#include <immintrin.h>
+
+#include "core/convert/byte_classes.h"
+
+namespace wrenna::convert {
+namespace {
+
+#include "core/convert/block_kernels_impl.h"
+
+struct Kernels512 : UnitMasks<64> {
+  using Reg = __m512i;
+  static constexpr int kLanes = 64;
+  // A block reads its 64 lanes and the byte after them, and stores at most 128 output bytes,
+  // which is within the room of two bytes for each of those 65.
+  static constexpr ptrdiff_t kInputNeeded = kLanes + 1;
+
+  static Reg Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
+  static void Store(uint8_t* p, Reg v) { _mm512_storeu_si512(p, v); }
+  static Reg Splat(uint8_t c) { return _mm512_loadu_si512(LanesOf<kLanes>(c)); }
+  static Mask Eq(Reg x, uint8_t c) { return _mm512_cmpeq_epi8_mask(x, Splat(c)); }
+  static Mask AtLeast(Reg x, uint8_t c) { return _mm512_cmpge_epu8_mask(x, Splat(c)); }
+  static Mask In(Reg x, ByteRange r) {
+    return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, Splat(r.lo)), Splat(static_cast<uint8_t>(r.hi - r.lo)));
+  }
+  static int Count(Mask m) { return __builtin_popcountll(m); }
+
+  // Writes the first 32 lanes of y at s.o with `value` before each lane in `inserts`: each lane
+  // is a 1 in the expand mask, after a 0 for its insert. Stores 64 bytes.
+  __attribute__((always_inline)) static void WriteHalf(Scan& s, Reg y, uint32_t inserts, Reg value) {
+    constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu, kInsertSlots = 0x5555555555555555u;
+    const Mask bytes = _pext_u64(kByteSlots, _pdep_u64(inserts, kInsertSlots) | kByteSlots);
+    Store(s.o, _mm512_mask_expand_epi8(value, bytes, y));
+    s.o += 32 + Count(inserts);
+  }
+
+  // Writes the lanes of y in `keep` at s.o, in order. Stores 64 bytes.
+  __attribute__((always_inline)) static void WriteKept(Scan& s, Reg y, Mask keep) {
+    Store(s.o, _mm512_maskz_compress_epi8(keep, y));
+    s.o += Count(keep);
+  }
+
+  // Writes the lanes of y in `keep` at s.o, in order, with `value` before each lane in `inserts`
+  // (a part of keep). Stores up to 128 bytes.
+  __attribute__((always_inline)) static void Write(Scan& s, Reg y, Mask keep, Mask inserts, uint8_t value) {
+    if (inserts == 0) return WriteKept(s, y, keep);
+    if (keep != kAll) {
+      y = _mm512_maskz_compress_epi8(keep, y);
+      inserts = _pext_u64(inserts, keep);
+    }
+    // The high half goes after the low half's 32 lanes and inserts: beyond the end of the bytes
+    // when the lanes are fewer, where it is written over or not part of the output.
+    const Reg v = Splat(value);
+    uint8_t* const start = s.o;
+    WriteHalf(s, y, static_cast<uint32_t>(inserts), v);
+    WriteHalf(s, _mm512_maskz_shuffle_i64x2(0xFF, y, y, 0xEE), static_cast<uint32_t>(inserts >> 32), v);
+    s.o = start + Count(keep) + Count(inserts);
+  }
+
+  // Line ends to CR LF: a lone LF gets a CR before it, a lone CR an LF after it.
+  static void ToCrLf(Scan& s) {
+    Mask afterCr = 0;  // lane 0 is the LF of a CR LF that the block before began
+    for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
+      const Reg x = Load(s.p);
+      const Mask lf = Eq(x, kLf), cr = Eq(x, kCr), stops = Eq(x, kNul), lfAfter = Eq(Load(s.p + 1), kLf);
+      const int length = stops != 0 ? FirstLane(stops) : kLanes;
+      if (length == 0) break;
+      const Mask lanes = Below(length);
+      const Mask loneLf = lf & ~((cr << 1) | afterCr) & lanes, loneCr = cr & ~lfAfter & lanes;
+      // A lone CR becomes CR LF as an LF with a CR before it.
+      Write(s, _mm512_mask_mov_epi8(x, loneCr, Splat(kLf)), lanes, loneLf | loneCr, kCr);
+      if (stops != 0) {
+        s.p += length;
+        return;
+      }
+      afterCr = (cr & lfAfter) >> (kLanes - 1);
+    }
+    GiveBack(s, afterCr, 1);
+  }
+
+  // Line ends to LF: the CR of CR LF is dropped, a lone CR becomes LF.
+  static void ToLf(Scan& s) {
+    for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
+      const Reg x = Load(s.p);
+      const Mask cr = Eq(x, kCr), stops = Eq(x, kNul), lfAfter = Eq(Load(s.p + 1), kLf);
+      const int length = stops != 0 ? FirstLane(stops) : kLanes;
+      const Mask lanes = Below(length);
+      const Mask crLf = cr & lfAfter & lanes, loneCr = cr & lanes & ~crLf;
+      WriteKept(s, _mm512_mask_mov_epi8(x, loneCr, Splat(kLf)), lanes & ~crLf);
+      if (stops != 0) {
+        s.p += length;
+        return;
+      }
+    }
+  }
+
+  // EUC-JP to Shift_JIS: pairs by the arithmetic of EucPairToSjis lane by lane, SS2 dropped before
+  // its katakana byte, line ends to CR LF, control bytes and bytes of no class dropped.
+  static void EucToSjis(Scan& s) {
+    // Lane 0 ends a unit the block before began: a trail (of an odd lead), a katakana byte, the LF
+    // of a CR LF.
+    Mask trailFirst = 0, oddTrailFirst = 0, kanaFirst = 0, afterCr = 0;
+    for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
+      const Reg x = Load(s.p), after = Load(s.p + 1);
+      const Mask pair = In(x, kEucPairByte), ss2 = Eq(x, kSingleShift2);
+      const Mask kana = (ss2 << 1) | kanaFirst;  // the byte after SS2, taken as it comes
+      const Mask leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
+      const Mask trails = (leads << 1) | trailFirst;
+      const Mask single = ~(kana | trails | leads);
+      const Mask lf = Eq(x, kLf) & single, cr = Eq(x, kCr) & single, lfAfter = Eq(after, kLf);
+      // The byte loop takes a lead whose trail is no pair byte, SS2 SS2 and a NUL.
+      const Mask stops = (leads & ~In(after, kEucPairByte)) | (ss2 & ((ss2 >> 1) | kana)) | Eq(x, kNul);
+      const int length = stops != 0 ? FirstLane(stops) : kLanes;
+      if (length == 0) break;
+      const Mask lanes = Below(length);
+      // Dropped: SS2 (before its katakana byte) and the bytes of no class; a lone CR becomes CR LF
+      // as an LF with a CR before it.
+      const Mask loneCr = cr & ~lfAfter;
+      const Mask keep = ((In(x, kPrintable) & single) | lf | cr | leads | trails | kana) & lanes;
+      const Mask inserts = ((lf & ~((cr << 1) | afterCr)) | loneCr) & lanes;
+
+      // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF: the average of E1 and 0x60, or 0xE0.
+      // Trail: E2 - 0x02 after an even lead; after an odd one E2 - 0x61, one more above 0x7E.
+      const Mask oddLeads = leads & _mm512_test_epi8_mask(x, Splat(1));
+      const Mask oddTrails = (oddLeads << 1) | oddTrailFirst;
+      const Reg leadBase = _mm512_mask_blend_epi8(AtLeast(x, 0xDF), Splat(0x60), Splat(0xE0));
+      const Reg oddTrail = _mm512_sub_epi8(x, Splat(0x61));
+      const Mask stepOver = _mm512_cmpgt_epu8_mask(oddTrail, Splat(0x7E));
+      Reg y = _mm512_mask_mov_epi8(x, loneCr, Splat(kLf));
+      y = _mm512_mask_avg_epu8(y, leads, x, leadBase);
+      y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
+      y = _mm512_mask_mov_epi8(y, oddTrails, oddTrail);
+      y = _mm512_mask_add_epi8(y, oddTrails & stepOver, oddTrail, Splat(1));
+      Write(s, y, keep, inserts, kCr);
+      if (stops != 0) {
+        s.p += length;
+        return;
+      }
+      trailFirst = leads >> (kLanes - 1);
+      oddTrailFirst = oddLeads >> (kLanes - 1);
+      kanaFirst = ss2 >> (kLanes - 1);
+      afterCr = (cr & lfAfter) >> (kLanes - 1);
+    }
+    GiveBack(s, trailFirst | kanaFirst | afterCr, kanaFirst != 0 ? 0 : 1);  // SS2 was not written
+  }
+
+  // Shift_JIS to EUC-JP: pairs by the arithmetic of SjisPairToEuc lane by lane (a trail may be any
+  // byte but NUL), SS2 before each katakana byte, line ends to LF, other control bytes, 0x80 and
+  // 0xF0-0xFF dropped.
+  static void SjisToEuc(Scan& s) {
+    Mask trailFirst = 0;  // lane 0 is the trail of a lead the block before ended with
+    for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
+      const Reg x = Load(s.p), after = Load(s.p + 1);
+      const Mask leads = LeadsOfRuns(In(_mm512_xor_si512(x, Splat(kSjisLeadFlip)), kSjisLeadFlipped) & ~trailFirst);
+      const Mask trails = (leads << 1) | trailFirst;
+      const Mask single = ~(leads | trails);
+      const Mask stops = Eq(x, kNul) | (leads & Eq(after, kNul));  // the byte loop takes a NUL trail
+      const int length = stops != 0 ? FirstLane(stops) : kLanes;
+      if (length == 0) break;
+      const Mask lanes = Below(length);
+      const Mask lf = Eq(x, kLf), cr = Eq(x, kCr) & single, kana = In(x, kSjisKana) & single;
+      // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control
+      // bytes but CR and LF are dropped, and the CR of CR LF.
+      const Mask dropped = ((In(x, kControl) & ~(lf | cr)) | (_mm512_movepi8_mask(x) & ~kana)) & single;
+      const Mask crLf = cr & Eq(after, kLf), loneCr = cr & ~crLf;
+
+      // Lead: 2 S1 + 0x9F below 0xA0, else 2 S1 + 0x1F; one more for a trail from 0x9F.
+      // Trail: S2 + 0x02 from 0x9F; below, S2 + 0x61, one less above 0x7F.
+      const Reg leadBase = _mm512_mask_blend_epi8(AtLeast(x, 0xA0), Splat(0x9F), Splat(0x1F));
+      const Reg lead = _mm512_add_epi8(_mm512_add_epi8(x, x), leadBase);
+      const Reg lowTrail = _mm512_add_epi8(x, Splat(0x61));
+      const Mask highTrail = AtLeast(x, 0x9F);
+      Reg y = _mm512_mask_mov_epi8(x, loneCr, Splat(kLf));
+      y = _mm512_mask_mov_epi8(y, leads, lead);
+      y = _mm512_mask_add_epi8(y, leads & AtLeast(after, 0x9F), lead, Splat(1));
+      y = _mm512_mask_mov_epi8(y, trails, lowTrail);
+      y = _mm512_mask_sub_epi8(y, trails & AtLeast(x, 0x80) & ~highTrail, lowTrail, Splat(1));
+      y = _mm512_mask_add_epi8(y, trails & highTrail, x, Splat(0x02));
+      Write(s, y, ~(dropped | crLf) & lanes, kana & lanes, kSingleShift2);
+      if (stops != 0) {
+        s.p += length;
+        return;
+      }
+      trailFirst = leads >> (kLanes - 1);
+    }
+    GiveBack(s, trailFirst, 1);
+  }
+
+  static constexpr PassKernels Table(const char* name) {
+    return {name, InLocals<ToCrLf>, InLocals<ToLf>, InLocals<EucToSjis>, InLocals<SjisToEuc>};
+  }
+};
+
+constexpr PassKernels kAvx512 = Kernels512::Table("avx512");
+
+}  // namespace
+
+const PassKernels* Avx512Kernels() { return &kAvx512; }
+
+}  // namespace wrenna::convert
+#else
+namespace wrenna::convert {
+const PassKernels* Avx512Kernels() { return nullptr; }
+}  // namespace wrenna::convert
+#endif
