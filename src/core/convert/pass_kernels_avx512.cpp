@@ -58,11 +58,8 @@ struct Kernels512 : UnitMasks<64> {
   // Writes the lanes of y in `keep` at s.o, in order, with `value` before each lane in `inserts`
   // (a part of keep). Stores up to 128 bytes.
   __attribute__((always_inline)) static void Write(Scan& s, Reg y, Mask keep, Mask inserts, uint8_t value) {
-    if (inserts == 0) return WriteKept(s, y, keep);
-    if (keep != kAll) {
-      y = _mm512_maskz_compress_epi8(keep, y);
-      inserts = _pext_u64(inserts, keep);
-    }
+    y = _mm512_maskz_compress_epi8(keep, y);
+    inserts = _pext_u64(inserts, keep);
     // The high half goes after the low half's 32 lanes and inserts: beyond the end of the bytes
     // when the lanes are fewer, where it is written over or not part of the output.
     const Reg v = Splat(value);
@@ -117,22 +114,29 @@ struct Kernels512 : UnitMasks<64> {
     Mask trailFirst = 0, oddTrailFirst = 0, kanaFirst = 0, afterCr = 0;
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = Load(s.p), after = Load(s.p + 1);
-      const Mask pair = In(x, kEucPairByte), ss2 = Eq(x, kSingleShift2);
+      const Mask pair = In(x, kEucPairByte), ss2 = Eq(x, kSingleShift2), lfAny = Eq(x, kLf);
+      const Mask printable = In(x, kPrintable);
       const Mask kana = (ss2 << 1) | kanaFirst;  // the byte after SS2, taken as it comes
       const Mask leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
-      const Mask single = ~(kana | trails | leads);
-      const Mask lf = Eq(x, kLf) & single, cr = Eq(x, kCr) & single, lfAfter = Eq(after, kLf);
       // The byte loop takes a lead whose trail is no pair byte, SS2 SS2 and a NUL.
-      const Mask stops = (leads & ~In(after, kEucPairByte)) | (ss2 & ((ss2 >> 1) | kana)) | Eq(x, kNul);
+      Mask stops = (leads & ~In(after, kEucPairByte)) | (ss2 & ((ss2 >> 1) | kana));
+      Mask keep = ~ss2, inserts = lfAny & ~kana, loneCr = 0, crLfNext = 0;  // SS2 out, a CR before each LF
+      if ((pair | lfAny | printable | ss2) != kAll || afterCr != 0) {
+        // Besides pairs, katakana, ASCII and LFs: CRs, NULs and bytes of no class.
+        const Mask single = ~(kana | trails | leads);
+        const Mask lf = lfAny & single, cr = Eq(x, kCr) & single, lfAfter = Eq(after, kLf);
+        stops |= Eq(x, kNul);
+        // Dropped: SS2 (before its katakana byte) and the bytes of no class; a lone CR becomes CR
+        // LF as an LF with a CR before it.
+        loneCr = cr & ~lfAfter;
+        keep = (printable & single) | lf | cr | leads | trails | kana;
+        inserts = (lf & ~((cr << 1) | afterCr)) | loneCr;
+        crLfNext = (cr & lfAfter) >> (kLanes - 1);
+      }
       const int length = stops != 0 ? FirstLane(stops) : kLanes;
       if (length == 0) break;
       const Mask lanes = Below(length);
-      // Dropped: SS2 (before its katakana byte) and the bytes of no class; a lone CR becomes CR LF
-      // as an LF with a CR before it.
-      const Mask loneCr = cr & ~lfAfter;
-      const Mask keep = ((In(x, kPrintable) & single) | lf | cr | leads | trails | kana) & lanes;
-      const Mask inserts = ((lf & ~((cr << 1) | afterCr)) | loneCr) & lanes;
 
       // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF: the average of E1 and 0x60, or 0xE0.
       // Trail: E2 - 0x02 after an even lead; after an odd one E2 - 0x61, one more above 0x7E.
@@ -146,7 +150,7 @@ struct Kernels512 : UnitMasks<64> {
       y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
       y = _mm512_mask_mov_epi8(y, oddTrails, oddTrail);
       y = _mm512_mask_add_epi8(y, oddTrails & stepOver, oddTrail, Splat(1));
-      Write(s, y, keep, inserts, kCr);
+      Write(s, y, keep & lanes, inserts & lanes, kCr);
       if (stops != 0) {
         s.p += length;
         return;
@@ -154,7 +158,7 @@ struct Kernels512 : UnitMasks<64> {
       trailFirst = leads >> (kLanes - 1);
       oddTrailFirst = oddLeads >> (kLanes - 1);
       kanaFirst = ss2 >> (kLanes - 1);
-      afterCr = (cr & lfAfter) >> (kLanes - 1);
+      afterCr = crLfNext;
     }
     GiveBack(s, trailFirst | kanaFirst | afterCr, kanaFirst != 0 ? 0 : 1);  // SS2 was not written
   }
