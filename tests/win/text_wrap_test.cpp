@@ -347,6 +347,110 @@ std::string FirstDifference(const std::vector<COLORREF>& a, const std::vector<CO
   return std::to_string(index % width) + "," + std::to_string(index / width);
 }
 
+// The client area as the font draws lines of text one below the other with ExtTextOutA, from
+// the margin on, the selected bytes [selStart, selEnd) of the text (lines joined by CR LF) in the
+// highlight colours, each row's blank rest and margin filled after its text.
+std::vector<COLORREF> DrawnAsTheFontDraws(HWND window, HFONT font, const std::vector<std::string>& lines,
+                                          size_t selStart, size_t selEnd) {
+  RECT client;
+  GetClientRect(window, &client);
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HGDIOBJ oldFont = SelectObject(memory, font);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(memory, &tm);
+  SetBkColor(memory, GetSysColor(COLOR_WINDOW));
+  ExtTextOutA(memory, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+  size_t offset = 0;
+  int y = 0;
+  for (const std::string& line : lines) {
+    int x = 2;
+    for (size_t i = 0; i < line.size();) {
+      // One call for each stretch of selected or unselected characters.
+      const bool selected = offset + i >= selStart && offset + i < selEnd;
+      std::string bytes;
+      std::vector<INT> advances;
+      int right = x;
+      while (i < line.size() && (offset + i >= selStart && offset + i < selEnd) == selected) {
+        const size_t n = IsDBCSLeadByteEx(932, static_cast<BYTE>(line[i])) ? 2 : 1;
+        SIZE size{};
+        GetTextExtentPoint32A(memory, line.data() + i, static_cast<int>(n), &size);
+        bytes.append(line, i, n);
+        advances.push_back(size.cx);
+        if (n == 2) advances.push_back(0);
+        right += size.cx;
+        i += n;
+      }
+      SetTextColor(memory, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      SetBkColor(memory, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+      const RECT r{x, y, right, y + tm.tmHeight};
+      ExtTextOutA(memory, x, y, ETO_OPAQUE, &r, bytes.data(), static_cast<UINT>(bytes.size()), advances.data());
+      x = right;
+    }
+    // Then the blank rest of the row and the margin, over any ink that reached them.
+    SetBkColor(memory, GetSysColor(COLOR_WINDOW));
+    const RECT rest{x, y, client.right, y + tm.tmHeight}, margin{0, y, 2, y + tm.tmHeight};
+    ExtTextOutA(memory, 0, 0, ETO_OPAQUE, &rest, nullptr, 0, nullptr);
+    ExtTextOutA(memory, 0, 0, ETO_OPAQUE, &margin, nullptr, 0, nullptr);
+    offset += line.size() + 2;
+    y += tm.tmHeight;
+  }
+  std::vector<COLORREF> pixels;
+  for (int py = 0; py < client.bottom; ++py)
+    for (int px = 0; px < client.right; ++px) pixels.push_back(GetPixel(memory, px, py));
+  SelectObject(memory, oldFont);
+  SelectObject(memory, oldBitmap);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+// Characters are copied from those drawn before where that gives the same pixels: the screen
+// shows each as the font draws it, also in fonts whose ink leaves the character's cell.
+TEST_F(TextWrapTest, CharactersLookAsTheFontDrawsThem) {
+  const std::vector<std::string> lines = {
+      "Wrenna 2026: ASCII, \xB6\xC0\xB6\xC5 and 0123456789 {[(|)]} jgpqy_",
+      Sjis("冬の朝、庭の垣根に小さな鳥が来た。「チリリ」と鳴く。"),
+      Sjis("原稿用紙に向かって、今日も一行ずつ書き進める。ｱｲｳ"),
+      Sjis("冬の朝、庭の垣根に小さな鳥が来た。") + "Wrenna",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  const size_t selStart = 21, selEnd = lines[0].size() + 2 + lines[1].size() + 2 + 11;
+  struct Case {
+    const char* what;
+    int height, weight;
+    BYTE italic;
+  } const cases[] = {
+      {"regular", -16, FW_NORMAL, FALSE},
+      {"bold and larger", -20, FW_BOLD, FALSE},
+      {"italic, whose ink leans out of the cells", -20, FW_NORMAL, TRUE},
+  };
+  SetFocus(parent_);  // no caret in the pictures
+  for (const Case& c : cases) {
+    HFONT font = CreateFontA(c.height, 0, 0, 0, c.weight, c.italic, FALSE, FALSE, SHIFTJIS_CHARSET, 0, 0, 0,
+                             FIXED_PITCH | FF_MODERN, "MS Gothic");
+    HWND view = host_.AddView(WS_EX_CLIENTEDGE, kStyle | ES_AUTOHSCROLL, 600, 300);
+    SendMessageA(view, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowTextA(view, text.c_str());
+    SendMessageA(view, EM_SETSEL, selStart, selEnd);
+    PumpMessages();
+    UpdateWindow(view);
+    const std::vector<COLORREF> expected = DrawnAsTheFontDraws(view, font, lines, selStart, selEnd);
+    RECT client;
+    GetClientRect(view, &client);
+    EXPECT_EQ("", FirstDifference(expected, Pixels(view), client.right)) << c.what << ", first paint";
+    InvalidateRect(view, nullptr, FALSE);
+    UpdateWindow(view);
+    EXPECT_EQ("", FirstDifference(expected, Pixels(view), client.right)) << c.what << ", painted again";
+    DestroyWindow(view);
+    DeleteObject(font);
+  }
+}
+
 TEST_F(TextWrapTest, FrameAndScrollBarsLookAsTheStandardOnesDo) {
   std::string lines;
   for (int i = 0; i < 60; ++i) lines += "line " + std::to_string(i) + "\r\n";

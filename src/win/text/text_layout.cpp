@@ -10,12 +10,6 @@
 namespace wrenna::textview {
 namespace {
 
-// Index of a two-byte character in pairWidths.
-size_t PairIndex(uint8_t lead, uint8_t trail) {
-  const size_t row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
-  return row * 189 + (trail - 0x40);
-}
-
 int MeasureBytes(HDC dc, const char* p, int n) {
   SIZE size{0, 0};
   GetTextExtentPoint32A(dc, p, n, &size);
@@ -64,6 +58,7 @@ void ApplyFont(TextView& view, HFONT font) {
   }
   view.byteWidths[0] = static_cast<uint16_t>(view.metrics.averageWidth);
   std::fill(view.pairWidths.begin(), view.pairWidths.end(), 0);
+  ForgetGlyphCells(view);
 }
 
 int CharWidth(TextView& view, const char* p, size_t n) {

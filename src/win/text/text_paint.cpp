@@ -1,9 +1,11 @@
 // Painting: only the rows in the update region are laid out; each is drawn once into an
 // off-screen bitmap (runs of characters of one colour with one ExtTextOutA call each, the cell
-// backgrounds filled by the same call), and the region is copied to the screen in one blit.
+// backgrounds filled by the same call, or the runs' cells copied from the characters kept as
+// drawn), and the region is copied to the screen in one blit.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "win/support/handles.h"
 #include "win/text/view_state.h"
@@ -15,7 +17,8 @@ constexpr int kRunMax = 256;  // bytes drawn by one call at most
 
 class LinePainter {
  public:
-  LinePainter(TextView& view, HDC dc, int right) : view_(view), dc_(dc), right_(right) {
+  // bits: dc's bitmap's pixels when the runs may be copied from the kept characters, else null.
+  LinePainter(TextView& view, HDC dc, int right, uint32_t* bits) : view_(view), dc_(dc), right_(right), bits_(bits) {
     const bool enabled = IsWindowEnabled(view.window) != FALSE;
     text_ = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
     back_ = GetSysColor(COLOR_WINDOW);
@@ -144,10 +147,39 @@ class LinePainter {
 
   void Flush() {
     if (count_ == 0) return;
-    SetColours(runSelected_);
-    const RECT r{runLeft_, y_, runRight_, y_ + view_.metrics.lineHeight};
-    ExtTextOutA(dc_, runLeft_, y_, ETO_OPAQUE, &r, bytes_, count_, dx_);
+    if (!CopyRun()) {
+      SetColours(runSelected_);
+      const RECT r{runLeft_, y_, runRight_, y_ + view_.metrics.lineHeight};
+      ExtTextOutA(dc_, runLeft_, y_, ETO_OPAQUE, &r, bytes_, count_, dx_);
+    }
     count_ = 0;
+  }
+
+  // The bytes of the run's character at i: a trail byte follows with no advance of its own.
+  int CharBytes(int i) const { return i + 1 < count_ && dx_[i + 1] == 0 ? 2 : 1; }
+
+  // Copies the run's cells from the kept characters, the same pixels its drawing leaves; false
+  // when one of them is not kept, and the run is drawn (over what was copied of it).
+  bool CopyRun() {
+    if (bits_ == nullptr) return false;
+    const COLORREF text = runSelected_ ? selectedText_ : text_, back = runSelected_ ? selectedBack_ : back_;
+    const int height = view_.metrics.lineHeight, stride = view_.backSize.cx;
+    const int top = std::max(y_, 0), bottom = std::min<int>(y_ + height, view_.backSize.cy);
+    GdiFlush();  // what was drawn before is in the pixels
+    int x = runLeft_;
+    for (int i = 0; i < count_; i += CharBytes(i)) {
+      const int width = dx_[i];
+      const uint32_t* cell = GlyphCell(view_, runSelected_, text, back, bytes_ + i, CharBytes(i), width);
+      if (cell == nullptr) return false;
+      const int left = std::max(x, 0), right = std::min(x + width, stride);
+      for (int y = top; y < bottom && left < right; ++y) {
+        std::memcpy(bits_ + static_cast<size_t>(y) * stride + left,
+                    cell + static_cast<size_t>(y - y_) * width + (left - x),
+                    static_cast<size_t>(right - left) * sizeof(uint32_t));
+      }
+      x += width;
+    }
+    return true;
   }
 
   // A cell drawn on its own: a tab (bytes null) or a lone lead byte, clipped to its cell.
@@ -165,6 +197,7 @@ class LinePainter {
   TextView& view_;
   HDC dc_;
   int right_;
+  uint32_t* bits_;
   int y_ = 0;
   COLORREF text_, back_, selectedText_, selectedBack_;
   size_t selStart_ = 0, selEnd_ = 0;  // the selection drawn; empty when it is hidden
@@ -175,23 +208,36 @@ class LinePainter {
   bool runSelected_ = false;
 };
 
+// A bitmap of cx x cy pixels for drawing what goes to target: on a screen of 32 bits a pixel, a
+// section of 32-bit pixels whose pixels *bits receives (the same pixels as the screen's own kind
+// of bitmap, and the characters can be copied into it); else the screen's kind, and *bits is null.
+HBITMAP CreateBackBitmap(HDC target, int cx, int cy, uint32_t** bits) {
+  *bits = nullptr;
+  if (GetDeviceCaps(target, BITSPIXEL) * GetDeviceCaps(target, PLANES) != 32) {
+    return CreateCompatibleBitmap(target, cx, cy);
+  }
+  return CreatePixelBitmap(target, cx, cy, bits);
+}
+
 // Makes the back buffer at least the client's size; false when it cannot be had.
 bool EnsureBackBuffer(TextView& view, HDC target, int cx, int cy) {
   if (view.backBitmap != nullptr && view.backSize.cx >= cx && view.backSize.cy >= cy) return true;
   cx = std::max(cx, 1);
   cy = std::max(cy, 1);
-  HBITMAP bitmap = CreateCompatibleBitmap(target, cx, cy);
+  uint32_t* bits = nullptr;
+  HBITMAP bitmap = CreateBackBitmap(target, cx, cy, &bits);
   if (bitmap == nullptr) return false;
   SelectObject(view.dc, bitmap);
   if (view.backBitmap != nullptr) DeleteObject(view.backBitmap);
   view.backBitmap = bitmap;
+  view.backBits = bits;
   view.backSize = SIZE{cx, cy};
   return true;
 }
 
-// Draws the rows that meet area.
-void DrawArea(TextView& view, HDC dc, const RECT& client, const RECT& area) {
-  LinePainter painter(view, dc, client.right);
+// Draws the rows that meet area; bits: dc's bitmap's pixels, when they may be written.
+void DrawArea(TextView& view, HDC dc, const RECT& client, const RECT& area, uint32_t* bits) {
+  LinePainter painter(view, dc, client.right, bits);
   const int lineHeight = view.metrics.lineHeight;
   const size_t rows = ScreenRowCount(view);
   int y = std::max<int>(0, area.top / lineHeight * lineHeight);
@@ -212,16 +258,30 @@ void Paint(TextView& view) {
   RECT client;
   GetClientRect(view.window, &client);
   if (EnsureBackBuffer(view, target, client.right, client.bottom)) {
-    DrawArea(view, view.dc, client, ps.rcPaint);
+    DrawArea(view, view.dc, client, ps.rcPaint, view.backBits);
     BitBlt(target, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, view.dc, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
   } else {
     // No memory for the bitmap: draw straight to the screen.
     HGDIOBJ previous = SelectObject(target, GetCurrentObject(view.dc, OBJ_FONT));
-    DrawArea(view, target, client, ps.rcPaint);
+    DrawArea(view, target, client, ps.rcPaint, nullptr);
     SelectObject(target, previous);
   }
   EndPaint(view.window, &ps);
+}
+
+HBITMAP CreatePixelBitmap(HDC dc, int cx, int cy, uint32_t** bits) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = cx;
+  info.bmiHeader.biHeight = -cy;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  *bits = bitmap != nullptr ? static_cast<uint32_t*>(pixels) : nullptr;
+  return bitmap;
 }
 
 void InvalidateAll(TextView& view) {
@@ -250,6 +310,7 @@ void FreeBackBuffer(TextView& view) {
   SelectObject(view.dc, view.initialBitmap);
   DeleteObject(view.backBitmap);
   view.backBitmap = nullptr;
+  view.backBits = nullptr;
   view.backSize = SIZE{0, 0};
 }
 

@@ -52,6 +52,7 @@ LRESULT OnNcCreate(HWND window, CREATESTRUCTA* create) {
 void OnNcDestroy(HWND window, TextView* view) {
   SetWindowLongPtrA(window, 0, 0);
   FreeBackBuffer(*view);
+  FreeGlyphCells(*view);
   CloseBarTheme(*view);
   SelectObject(view->dc, view->initialFont);
   DeleteDC(view->dc);

@@ -26,6 +26,13 @@ inline constexpr int kTabStopChars = 8;                      // tab stops every 
 inline constexpr int kExtentStep = 256;          // an unwrapped view's horizontal extent grows in these steps
 inline constexpr int kUnwrappedWidth = 1 << 29;  // the row width of a view that does not wrap
 
+// Index of a two-byte character (a lead and a trail byte) among all of them.
+inline size_t PairIndex(uint8_t lead, uint8_t trail) {
+  const size_t row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+  return row * 189 + (trail - 0x40);
+}
+inline constexpr size_t kPairCount = 60 * 189;
+
 // What the font gives the layout.
 struct FontMetrics {
   int lineHeight = 16;   // tmHeight: one line of text, in pixels
@@ -47,6 +54,26 @@ struct ScrollBarState {
   int max = -1, page = -1, pos = -1;
   BarLook drawn;       // as last drawn by RefreshScrollBars
   bool stale = false;  // the values set since then change the look
+};
+
+// Characters as the font draws them in one pair of colours, kept cell by cell (the character's
+// advance wide, a line high), so that a run of them is copied into the back buffer instead of
+// being drawn again. A character whose ink reaches outside its cell is not kept.
+struct GlyphCells {
+  static constexpr int32_t kUnknown = -1, kInkOutside = -2;
+  COLORREF text = CLR_INVALID, back = CLR_INVALID;  // the colours the cells hold
+  std::vector<int32_t> slots;                       // by CellIndex: kUnknown, kInkOutside or the cell's first pixel
+  std::vector<uint32_t> pixels;                     // the cells, each width x lineHeight pixels, top row first
+};
+
+// The cells of unselected and of selected text, and a bitmap to draw one character in.
+struct GlyphCache {
+  GlyphCells sets[2];                                      // [0] unselected, [1] selected
+  HDC dc = nullptr;                                        // the view's font selected; holds bitmap while it exists
+  HGDIOBJ initialBitmap = nullptr, initialFont = nullptr;  // what dc held when created
+  HBITMAP bitmap = nullptr;  // 32-bit top-down pixels: a cell and a margin of a line around it
+  uint32_t* bits = nullptr;
+  SIZE size{0, 0};
 };
 
 // An input method's composition in progress: drawn in place of the selection, the rest of its
@@ -73,6 +100,9 @@ struct TextView {
                                  // frame that finds a style; closed when the style changes and with the window
   HBITMAP backBitmap = nullptr;  // selected into dc while it exists
   SIZE backSize{0, 0};
+  uint32_t* backBits = nullptr;     // backBitmap's pixels, 32 bits each, top row first; null when it is
+                                    // a bitmap of the screen's kind (a screen of another depth)
+  GlyphCache glyphs;                // characters as drawn, for the back buffer's pixels
   text::LineBreakRules breakRules;  // what hangs at a row's end and what never ends one
   text::WrappedRows rows;           // the text's rows, always up to date with the buffer
   bool caretAtRowEnd = false;       // the caret, at a wrapped row's end, shows there rather than
@@ -89,7 +119,7 @@ struct TextView {
   ScrollBarState vertical, horizontal;
   ImeState ime;
 
-  explicit TextView(HWND w) : window(w), pairWidths(60 * 189, 0) {}
+  explicit TextView(HWND w) : window(w), pairWidths(kPairCount, 0) {}
 };
 
 // Whether rows wrap at the window: a multiline view without ES_AUTOHSCROLL (styles that never change).
@@ -192,6 +222,20 @@ void InvalidateRows(TextView& view, size_t first, size_t last);
 // Invalidates the rows that show the characters from..to (inclusive).
 void InvalidateOffsets(TextView& view, size_t from, size_t to);
 void FreeBackBuffer(TextView& view);
+// A section of cx x cy pixels of 32 bits, top row first, for dc; *bits receives its pixels (null
+// with the bitmap when it cannot be had).
+HBITMAP CreatePixelBitmap(HDC dc, int cx, int cy, uint32_t** bits);
+
+// --- text_glyphs.cpp: characters kept as drawn -----------------------------------------------
+// The pixels of the character at p (n bytes, width wide; not a tab, not a lone lead byte) drawn
+// in the colours, width x lineHeight of them, top row first; null when its ink leaves its cell or
+// it cannot be drawn on its own.
+const uint32_t* GlyphCell(TextView& view, bool selected, COLORREF text, COLORREF back, const char* p, size_t n,
+                          int width);
+// Forgets every kept character (a new font or new colours of the system).
+void ForgetGlyphCells(TextView& view);
+// Lets go of the kept characters and the bitmap they are drawn in (the window goes).
+void FreeGlyphCells(TextView& view);
 
 // --- text_bars.cpp: the frame and the look of the scroll bars --------------------------------
 // Draws the track and thumb of one scroll bar as the standard bar shows its values; false when
