@@ -81,10 +81,61 @@ int PartState(const BarParts& parts, int part, bool disabled, int normal) {
   return normal;
 }
 
+// What the style draws for a track part (SBP_LOWERTRACKHORZ to SBP_UPPERTRACKVERT) in a state
+// (SCRBS_NORMAL to SCRBS_DISABLED), across
+// pixels wide: found by drawing it once at twice its own length (every pixel of its image then shows)
+// and looking whether one colour came out; a part that lets its background show through is not plain.
+const TrackLook& TrackLookOf(TextView& view, HDC dc, int part, int state, int across, bool vertical) {
+  TrackLook& look = view.trackLooks[static_cast<size_t>((part - SBP_LOWERTRACKHORZ) * 4 + (state - 1))];
+  if (look.across == across) return look;
+  look = TrackLook{across, false, 0};
+  HTHEME theme = view.barTheme;
+  SIZE own{};
+  if (IsThemeBackgroundPartiallyTransparent(theme, part, state) ||
+      FAILED(GetThemePartSize(theme, dc, part, state, nullptr, TS_TRUE, &own))) {
+    return look;
+  }
+  const int length = 2 * std::max<int>(8, vertical ? own.cy : own.cx);
+  const int cx = vertical ? across : length, cy = vertical ? length : across;
+  HDC memory = CreateCompatibleDC(dc);
+  uint32_t* bits = nullptr;
+  HBITMAP bitmap = memory != nullptr ? CreatePixelBitmap(memory, cx, cy, &bits) : nullptr;
+  if (bitmap != nullptr) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT r{0, 0, cx, cy};
+    if (SUCCEEDED(DrawThemeBackground(theme, memory, part, state, &r, nullptr))) {
+      GdiFlush();
+      const uint32_t first = bits[0];
+      look.plain = std::all_of(bits, bits + static_cast<size_t>(cx) * cy, [first](uint32_t p) { return p == first; });
+      look.colour = RGB((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  if (memory != nullptr) DeleteDC(memory);
+  return look;
+}
+
 void DrawPart(HWND window, HTHEME theme, HDC dc, int part, int state, RECT r) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (IsThemeBackgroundPartiallyTransparent(theme, part, state)) DrawThemeParentBackground(window, dc, &r);
   DrawThemeBackground(theme, dc, part, state, &r, nullptr);
+}
+
+// A track part: one fill where the style draws it as one colour (drawing its image costs as much
+// as a fill per pixel line under Wine), else as the style draws it.
+void DrawTrack(TextView& view, HDC dc, const BarParts& parts, int part, int state, RECT r) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const int across = parts.vertical ? parts.bar.right - parts.bar.left : parts.bar.bottom - parts.bar.top;
+  const bool known = state >= SCRBS_NORMAL && state <= SCRBS_DISABLED;
+  const TrackLook* look = known ? &TrackLookOf(view, dc, part, state, across, parts.vertical) : nullptr;
+  if (look == nullptr || !look->plain) {
+    DrawPart(view.window, view.barTheme, dc, part, state, r);
+    return;
+  }
+  const COLORREF previous = SetBkColor(dc, look->colour);
+  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+  SetBkColor(dc, previous);
 }
 
 void DrawArrows(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
@@ -99,7 +150,9 @@ void DrawArrows(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
 }
 
 // The track between the arrows and the thumb on it, with its gripper where it fits.
-void DrawInterior(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
+void DrawInterior(TextView& view, HDC dc, const BarParts& parts) {
+  const HWND window = view.window;
+  const HTHEME theme = view.barTheme;
   const bool disabled = !IsWindowEnabled(window);
   const int end = Length(parts) - parts.arrow;
   const int upper = parts.vertical ? SBP_UPPERTRACKVERT : SBP_UPPERTRACKHORZ;
@@ -107,8 +160,8 @@ void DrawInterior(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
   const int thumbPart = parts.vertical ? SBP_THUMBBTNVERT : SBP_THUMBBTNHORZ;
   const int gripper = parts.vertical ? SBP_GRIPPERVERT : SBP_GRIPPERHORZ;
   if (parts.thumbTop > 0) {
-    DrawPart(window, theme, dc, upper, PartState(parts, 2, disabled, SCRBS_NORMAL),
-             Stretch(parts, parts.arrow, parts.thumbTop));
+    DrawTrack(view, dc, parts, upper, PartState(parts, 2, disabled, SCRBS_NORMAL),
+              Stretch(parts, parts.arrow, parts.thumbTop));
     const int thumbState = PartState(parts, 3, disabled, SCRBS_NORMAL);
     RECT thumb = Stretch(parts, parts.thumbTop, parts.thumbBottom);
     DrawPart(window, theme, dc, thumbPart, thumbState, thumb);
@@ -123,7 +176,7 @@ void DrawInterior(HWND window, HTHEME theme, HDC dc, const BarParts& parts) {
     }
   }
   const int from = parts.thumbTop > 0 ? parts.thumbBottom : parts.arrow;
-  DrawPart(window, theme, dc, lower, PartState(parts, 4, disabled, SCRBS_NORMAL), Stretch(parts, from, end));
+  DrawTrack(view, dc, parts, lower, PartState(parts, 4, disabled, SCRBS_NORMAL), Stretch(parts, from, end));
 }
 
 // Whether the control draws its whole frame itself: a thin border and a sunken client edge
@@ -142,7 +195,7 @@ bool DrawScrollBarInterior(TextView& view, int bar) {
   const BarParts parts = PartsOf(view.window, bar);
   if (!parts.shown) return true;
   FrameDc dc(view.window);
-  if (dc.Get() != nullptr) DrawInterior(view.window, theme, dc.Get(), parts);
+  if (dc.Get() != nullptr) DrawInterior(view, dc.Get(), parts);
   return true;
 }
 
@@ -165,7 +218,7 @@ bool PaintFrame(TextView& view) {
   for (const BarParts* parts : {&vertical, &horizontal}) {
     if (!parts->shown) continue;
     DrawArrows(view.window, theme, dc.Get(), *parts);
-    DrawInterior(view.window, theme, dc.Get(), *parts);
+    DrawInterior(view, dc.Get(), *parts);
   }
   if (vertical.shown && horizontal.shown) {
     // The bars reach one pixel into the corner, which leaves that pixel to them.
@@ -178,6 +231,7 @@ bool PaintFrame(TextView& view) {
 void CloseBarTheme(TextView& view) {
   if (view.barTheme != nullptr) CloseThemeData(view.barTheme);
   view.barTheme = nullptr;
+  view.trackLooks = {};
 }
 
 }  // namespace wrenna::textview

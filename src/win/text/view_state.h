@@ -48,6 +48,14 @@ struct BarLook {
   }
 };
 
+// What the visual style draws for one state of a scroll bar's track: one plain colour (at any
+// length), or something else, which the style then draws itself.
+struct TrackLook {
+  int across = 0;      // the bar's width it was found for; 0 = not looked at yet
+  bool plain = false;  // the part shows one colour, and nothing through it
+  COLORREF colour = 0;
+};
+
 // The last values given to one scroll bar, so that unchanged ones are not set again, and what the
 // bar showed when it was last drawn, so that it is drawn again only when its look changes.
 struct ScrollBarState {
@@ -96,9 +104,10 @@ struct TextView {
   std::vector<uint16_t> pairWidths;        // two-byte characters by (lead, trail); 0 = not measured yet
   HDC dc = nullptr;                        // memory DC with the font selected: measuring and back buffer
   HGDIOBJ initialBitmap = nullptr, initialFont = nullptr;  // what dc held when created
-  HTHEME barTheme = nullptr;     // the visual style's scroll bar parts, opened at the first drawing of the
-                                 // frame that finds a style; closed when the style changes and with the window
-  HBITMAP backBitmap = nullptr;  // selected into dc while it exists
+  HTHEME barTheme = nullptr;  // the visual style's scroll bar parts, opened at the first drawing of the
+                              // frame that finds a style; closed when the style changes and with the window
+  std::array<TrackLook, 16> trackLooks{};  // by track part and state (text_bars.cpp); forgotten with barTheme
+  HBITMAP backBitmap = nullptr;            // selected into dc while it exists
   SIZE backSize{0, 0};
   uint32_t* backBits = nullptr;     // backBitmap's pixels, 32 bits each, top row first; null when it is
                                     // a bitmap of the screen's kind (a screen of another depth)
