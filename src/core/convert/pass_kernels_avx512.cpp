@@ -3,8 +3,9 @@
 //
 // A block is one register of 64 input bytes. The byte classes are compared straight into masks,
 // one bit a lane, and the unit rules run on those masks as in the narrower kernels (UnitMasks):
-// the masks of the byte after each lane come from a second load one byte on, so that no mask is
-// moved across the block's end by hand. Each lane is converted by masked arithmetic; the lanes
+// the masks of the byte after each lane come from a second load one byte on, or from the lane
+// masks moved down one lane with the byte after the block in the last. Each lane is converted by
+// masked arithmetic, or by tables of the pair transform looked up 64 lanes at once; the lanes
 // that give no output are dropped by a byte compress into a register, and the bytes a unit adds
 // (the CR of a lone LF, the LF of a lone CR, the SS2 of a katakana) are put in by a byte expand
 // into registers with that byte in the gaps. (A compress straight to memory would be slow: on some
@@ -17,11 +18,40 @@
 #include <immintrin.h>
 
 #include "core/convert/byte_classes.h"
+#include "core/convert/pair_transform.h"
 
 namespace wrenna::convert {
 namespace {
 
 #include "core/convert/block_kernels_impl.h"
+
+// A byte for each byte value, looked up in 64 lanes at once.
+struct ByteTable {
+  alignas(64) uint8_t bytes[256];
+};
+
+template <class F>
+constexpr ByteTable MakeByteTable(F f) {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) table.bytes[b] = f(static_cast<uint8_t>(b));
+  return table;
+}
+
+// A Shift_JIS trail byte from here on puts its pair in the second of its lead byte's two rows.
+constexpr uint8_t kSjisSecondRowTrail = 0x9F;
+
+// The EUC-JP trail byte of each Shift_JIS trail byte, and the EUC-JP lead byte of each Shift_JIS
+// lead byte with a trail of the first row (one more in the second), by the pair transform itself.
+constexpr ByteTable kSjisTrailToEuc = MakeByteTable([](uint8_t b) {
+  uint8_t lead = kSjisLeadLow.lo, trail = b;
+  SjisPairToEuc(lead, trail);
+  return trail;
+});
+constexpr ByteTable kSjisLeadToEuc = MakeByteTable([](uint8_t b) {
+  uint8_t lead = b, trail = kSjisSecondRowTrail - 1;
+  SjisPairToEuc(lead, trail);
+  return lead;
+});
 
 struct Kernels512 : UnitMasks<64> {
   using Reg = __m512i;
@@ -36,9 +66,18 @@ struct Kernels512 : UnitMasks<64> {
   static Mask Eq(Reg x, uint8_t c) { return _mm512_cmpeq_epi8_mask(x, Splat(c)); }
   static Mask AtLeast(Reg x, uint8_t c) { return _mm512_cmpge_epu8_mask(x, Splat(c)); }
   static Mask In(Reg x, ByteRange r) {
+    // From 0 no subtraction is needed (the compiler cannot see that: it loads the constants).
+    if (r.lo == 0) return _mm512_cmple_epu8_mask(x, Splat(r.hi));
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, Splat(r.lo)), Splat(static_cast<uint8_t>(r.hi - r.lo)));
   }
   static int Count(Mask m) { return __builtin_popcountll(m); }
+  // The table's byte for each lane; `high` holds the lanes from 0x80.
+  static Reg Lookup(const ByteTable& table, Reg x, Mask high) {
+    const Reg low = _mm512_permutex2var_epi8(Load(table.bytes), x, Load(table.bytes + 64));
+    const Reg upper = _mm512_permutex2var_epi8(Load(table.bytes + 128), x, Load(table.bytes + 192));
+    return _mm512_mask_blend_epi8(high, low, upper);
+  }
+  static Mask Last(bool set) { return Mask{set} << (kLanes - 1); }  // the last lane, when set
 
   // Writes the first 32 lanes of y at s.o with `value` before each lane in `inserts`: each lane
   // is a 1 in the expand mask, after a 0 for its insert. Stores 64 bytes.
@@ -169,32 +208,29 @@ struct Kernels512 : UnitMasks<64> {
   static void SjisToEuc(Scan& s) {
     Mask trailFirst = 0;  // lane 0 is the trail of a lead the block before ended with
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
-      const Reg x = Load(s.p), after = Load(s.p + 1);
+      const Reg x = Load(s.p);
+      const uint8_t next = s.p[kLanes];  // the byte after the block
       const Mask leads = LeadsOfRuns(In(_mm512_xor_si512(x, Splat(kSjisLeadFlip)), kSjisLeadFlipped) & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
       const Mask single = ~(leads | trails);
-      const Mask stops = Eq(x, kNul) | (leads & Eq(after, kNul));  // the byte loop takes a NUL trail
+      const Mask nul = Eq(x, kNul);
+      const Mask stops = nul | (leads & ((nul >> 1) | Last(next == kNul)));  // the byte loop takes a NUL trail
       const int length = stops != 0 ? FirstLane(stops) : kLanes;
       if (length == 0) break;
       const Mask lanes = Below(length);
       const Mask lf = Eq(x, kLf), cr = Eq(x, kCr) & single, kana = In(x, kSjisKana) & single;
+      const Mask high = _mm512_movepi8_mask(x);  // the bytes from 0x80
       // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control
       // bytes but CR and LF are dropped, and the CR of CR LF.
-      const Mask dropped = ((In(x, kControl) & ~(lf | cr)) | (_mm512_movepi8_mask(x) & ~kana)) & single;
-      const Mask crLf = cr & Eq(after, kLf), loneCr = cr & ~crLf;
+      const Mask dropped = ((In(x, kControl) & ~(lf | cr)) | (high & ~kana)) & single;
+      const Mask crLf = cr & ((lf >> 1) | Last(next == kLf)), loneCr = cr & ~crLf;
 
-      // Lead: 2 S1 + 0x9F below 0xA0, else 2 S1 + 0x1F; one more for a trail from 0x9F.
-      // Trail: S2 + 0x02 from 0x9F; below, S2 + 0x61, one less above 0x7F.
-      const Reg leadBase = _mm512_mask_blend_epi8(AtLeast(x, 0xA0), Splat(0x9F), Splat(0x1F));
-      const Reg lead = _mm512_add_epi8(_mm512_add_epi8(x, x), leadBase);
-      const Reg lowTrail = _mm512_add_epi8(x, Splat(0x61));
-      const Mask highTrail = AtLeast(x, 0x9F);
+      // Pairs by the tables of the pair transform: the lead one more for a trail of the second row.
+      const Mask secondRow = AtLeast(x, kSjisSecondRowTrail);
       Reg y = _mm512_mask_mov_epi8(x, loneCr, Splat(kLf));
-      y = _mm512_mask_mov_epi8(y, leads, lead);
-      y = _mm512_mask_add_epi8(y, leads & AtLeast(after, 0x9F), lead, Splat(1));
-      y = _mm512_mask_mov_epi8(y, trails, lowTrail);
-      y = _mm512_mask_sub_epi8(y, trails & AtLeast(x, 0x80) & ~highTrail, lowTrail, Splat(1));
-      y = _mm512_mask_add_epi8(y, trails & highTrail, x, Splat(0x02));
+      y = _mm512_mask_mov_epi8(y, leads, Lookup(kSjisLeadToEuc, x, high));
+      y = _mm512_mask_add_epi8(y, leads & ((secondRow >> 1) | Last(next >= kSjisSecondRowTrail)), y, Splat(1));
+      y = _mm512_mask_mov_epi8(y, trails, Lookup(kSjisTrailToEuc, x, high));
       Write(s, y, ~(dropped | crLf) & lanes, kana & lanes, kSingleShift2);
       if (stops != 0) {
         s.p += length;
