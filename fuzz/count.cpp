@@ -144,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every scan, Step alone and the blocks with each kernel, gives the rules' count, whole and in
   // pieces of any size (the terminator last, on its own or not at all).
   const ManuscriptCount rules = Rules(text.get(), wrenna::counter::EffectiveGridSize(cells), kinsoku);
-  for (CountScan scan : {CountScan::kStepAlone, CountScan::kSse2Blocks, CountScan::kAvx2Blocks, CountScan::kBlocks}) {
+  for (CountScan scan : {CountScan::kStepAlone, CountScan::kSse2Blocks, CountScan::kAvx2Blocks,
+                         CountScan::kAvx512Blocks, CountScan::kBlocks}) {
     if (!wrenna::counter::UseCountScan(scan)) continue;
     FUZZ_CHECK(Same(wrenna::counter::CountManuscript(text.get(), claimed, cells, set.get()), rules));
     wrenna::counter::ManuscriptCounter pieces(cells, set.get());

@@ -71,8 +71,10 @@ void BM_CountProse64MiBInPieces(benchmark::State& state) {
 BENCHMARK(BM_CountDocument60000);
 BENCHMARK(BM_CountProse64MiB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountAscii64MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountWithKernel, Prose_avx512, CountScan::kAvx512Blocks, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CountWithKernel, Prose_avx2, CountScan::kAvx2Blocks, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CountWithKernel, Prose_sse2, CountScan::kSse2Blocks, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountWithKernel, Ascii_avx512, CountScan::kAvx512Blocks, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CountWithKernel, Ascii_avx2, CountScan::kAvx2Blocks, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CountWithKernel, Ascii_sse2, CountScan::kSse2Blocks, false)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountProse64MiBInPieces)->Unit(benchmark::kMillisecond);

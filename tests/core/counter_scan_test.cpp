@@ -28,10 +28,32 @@ ManuscriptCount CountFed(const std::string& text, int32_t cells, const std::stri
   return counter.Finish();
 }
 
+// The block scans this processor runs: the program's choice and each kernel it has.
+std::vector<CountScan> BlockScans() {
+  std::vector<CountScan> scans;
+  for (CountScan scan :
+       {CountScan::kBlocks, CountScan::kSse2Blocks, CountScan::kAvx2Blocks, CountScan::kAvx512Blocks}) {
+    if (UseCountScan(scan)) scans.push_back(scan);
+  }
+  UseCountScan(CountScan::kBlocks);
+  return scans;
+}
+
 std::string Describe(const ManuscriptCount& c) {
   return std::to_string(c.lines) + " lines " + std::to_string(c.characters) + " chars kana " +
          std::to_string(c.katakana) + " breaks " + std::to_string(c.winBreaks) + std::to_string(c.macBreaks) +
          std::to_string(c.unixBreaks);
+}
+
+// unit at offset in 200 bytes more of ASCII letters or of two-byte characters (an ASCII letter
+// before the unit where the offset is odd).
+std::string WithUnitAt(const std::string& unit, size_t offset, bool twoByteText) {
+  std::string text;
+  while (text.size() + 1 < offset) text += twoByteText ? "\x8C\xB4" : "ab";
+  if (text.size() < offset) text += 'a';
+  text += unit;
+  while (text.size() < offset + 200) text += twoByteText ? "\x8C\xB4" : "b";
+  return text;
 }
 
 TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
@@ -42,19 +64,13 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
       "\r",       "\n",       "\r\n", "\n\r", "\x81\x41", "\x81\x42\x81\x42", "\x81\x75\x82\xA0", "A\x81\x41",
       "\x82\xA0", "\xB1\xDE", "\xDF", "\t",   "\x80",     "\xFF\xF0\x40",     "\x82\r\n",         "\x82\x82\x82"};
   const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab"};
-  std::vector<CountScan> scans = {CountScan::kBlocks, CountScan::kSse2Blocks};
-  if (UseCountScan(CountScan::kAvx2Blocks)) scans.push_back(CountScan::kAvx2Blocks);
-  UseCountScan(CountScan::kBlocks);
+  const std::vector<CountScan> scans = BlockScans();
   for (const char* unit : kUnits) {
     for (int32_t cells : {1, 3, 20}) {
       for (const std::string& kinsoku : kinsokuSets) {
         for (bool pairs : {false, true}) {
           for (size_t offset = 0; offset <= 136; ++offset) {
-            std::string text;
-            while (text.size() + 1 < offset) text += pairs ? "\x8C\xB4" : "ab";
-            if (text.size() < offset) text += 'a';
-            text += unit;
-            while (text.size() < offset + 200) text += pairs ? "\x8C\xB4" : "b";
+            const std::string text = WithUnitAt(unit, offset, pairs);
             const std::string expected = Describe(CountFed(text, cells, kinsoku, CountScan::kStepAlone, {}));
             const size_t block = offset - offset % 64;
             for (CountScan scan : scans) {
@@ -65,6 +81,34 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
                     << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, "
                     << cuts.size() << " cuts, scan " << static_cast<int>(scan);
               }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// A kinsoku set of one pair, beginning with a byte of each class from each quarter of the byte
+// range (where a block's classes come from different tables), met at every offset of two blocks
+// on grids where every cell or every few cells fill a line.
+TEST(CountScan, PairsBeginningWithAnyByteHangAsStepSays) {
+  const unsigned char kFirsts[] = {0x09, 0x21, 0x3F, 0x41, 0x7F, 0x80, 0x81, 0x9F, 0xA0,
+                                   0xBF, 0xC0, 0xDD, 0xDE, 0xE0, 0xEF, 0xF0, 0xFF};
+  for (unsigned char firstByte : kFirsts) {
+    const bool lead = (firstByte >= 0x81 && firstByte <= 0x9F) || (firstByte >= 0xE0 && firstByte <= 0xEF);
+    const std::string pair = {static_cast<char>(firstByte), lead ? '\x40' : 'x'};
+    for (bool twoByteText : {false, true}) {
+      for (int32_t cells : {1, 2, 3, 20}) {
+        for (size_t offset = 0; offset <= 136; ++offset) {
+          const std::string text = WithUnitAt(pair, offset, twoByteText);
+          const std::string expected = Describe(CountFed(text, cells, pair, CountScan::kStepAlone, {}));
+          for (CountScan scan : BlockScans()) {
+            for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{}, {offset + 1}}) {
+              ASSERT_EQ(expected, Describe(CountFed(text, cells, pair, scan, cuts)))
+                  << "pair " << testing::PrintToString(pair) << " at " << offset << " cells " << cells
+                  << (twoByteText ? " in two-byte text" : " in ASCII") << ", " << cuts.size() << " cuts, scan "
+                  << static_cast<int>(scan);
             }
           }
         }
@@ -94,8 +138,7 @@ TEST(CountScan, LongTextsInLongPiecesGiveWhatStepGives) {
       const std::string expected = Describe(CountFed(fed, cells, kinsoku, CountScan::kStepAlone, {}));
       std::vector<size_t> cuts;
       for (size_t at = next() % 20000; at < fed.size(); at += 1 + next() % 20000) cuts.push_back(at);
-      for (CountScan scan : {CountScan::kBlocks, CountScan::kSse2Blocks, CountScan::kAvx2Blocks}) {
-        if (!UseCountScan(scan)) continue;
+      for (CountScan scan : BlockScans()) {
         EXPECT_EQ(expected, Describe(CountFed(fed, cells, kinsoku, scan, {}))) << "round " << round;
         EXPECT_EQ(expected, Describe(CountFed(fed, cells, kinsoku, scan, cuts))) << "round " << round << " in pieces";
       }

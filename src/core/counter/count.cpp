@@ -29,16 +29,33 @@ bool ProcessorRunsAvx2Kernel() {
 #endif
 }
 
+// Every extension the AVX-512 kernel's file is compiled for (it may use any of them anywhere).
+bool ProcessorRunsAvx512Kernel() {
+#if defined(__GNUC__) && defined(__x86_64__)
+  __builtin_cpu_init();
+  return ProcessorRunsAvx2Kernel() && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512bitalg") &&
+         __builtin_cpu_supports("avx512vpopcntdq");
+#else
+  return false;
+#endif
+}
+
 // The kernel of a scan; null for Step alone, and when this build or processor has none.
 CountKernel KernelOf(CountScan scan) {
   switch (scan) {
     case CountScan::kStepAlone: return nullptr;
     case CountScan::kSse2Blocks: return Sse2CountKernel();
     case CountScan::kAvx2Blocks: return ProcessorRunsAvx2Kernel() ? Avx2CountKernel() : nullptr;
+    case CountScan::kAvx512Blocks: return ProcessorRunsAvx512Kernel() ? Avx512CountKernel() : nullptr;
     case CountScan::kBlocks: break;
   }
-  const CountKernel widest = KernelOf(CountScan::kAvx2Blocks);
-  return widest != nullptr ? widest : Sse2CountKernel();
+  for (CountScan widest : {CountScan::kAvx512Blocks, CountScan::kAvx2Blocks}) {
+    if (const CountKernel kernel = KernelOf(widest)) return kernel;
+  }
+  return Sse2CountKernel();
 }
 
 struct CountScanChoice {

@@ -33,7 +33,7 @@ enum class CountStep : uint8_t {
 // runs well and, in the blocks it leaves, between the bytes that need Step (the program's way);
 // or Step alone on every byte, the reference the blocks are tested against; or the blocks with
 // the kernel of one width.
-enum class CountScan : uint8_t { kBlocks, kStepAlone, kSse2Blocks, kAvx2Blocks };
+enum class CountScan : uint8_t { kBlocks, kStepAlone, kSse2Blocks, kAvx2Blocks, kAvx512Blocks };
 // Makes every count from now on scan so (for tests and benchmarks). False, with nothing changed,
 // when this build or processor has no such kernel.
 bool UseCountScan(CountScan scan);
@@ -57,6 +57,7 @@ struct CountTally {
 // The byte pairs of a kinsoku set: every two bytes that follow each other in it.
 struct KinsokuPairs {
   uint64_t bits[256 * 256 / 64] = {};  // bit IndexOf(first, second)
+  uint64_t firsts[256 / 64] = {};      // bit b: some pair begins with the byte b
 
   // The bit of the byte and its follower: the two bytes as a little-endian 16-bit number.
   static uint16_t IndexOf(uint8_t byte, uint8_t follower) { return static_cast<uint16_t>(byte + follower * 256u); }
@@ -64,6 +65,7 @@ struct KinsokuPairs {
   void Add(uint8_t byte, uint8_t follower) {
     const uint16_t pair = IndexOf(byte, follower);
     bits[pair >> 6] |= uint64_t{1} << (pair & 63);
+    firsts[byte >> 6] |= uint64_t{1} << (byte & 63);
   }
   // The bit of pair (an IndexOf), as 1 or 0.
   uint64_t BitAt(uint16_t pair) const { return (bits[pair >> 6] >> (pair & 63)) & 1; }

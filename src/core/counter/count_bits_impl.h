@@ -104,3 +104,21 @@ inline uint64_t PairAt(const KinsokuPairs& pairs, const uint8_t* at) {
 #endif
   return pairs.BitAt(pair);
 }
+
+#if defined(__BMI2__) && defined(__POPCNT__)
+// Population counts and the cells at which lines fill by the processor's popcnt and pdep (the
+// includer brings <immintrin.h>).
+struct DepositArithmetic {
+  static int Popcount(uint64_t x) { return __builtin_popcountll(x); }
+  // The need-th, need + cells-th, ... set bits of run (none when need exceeds its count): the
+  // period's bits deposited into the run's, with no branch.
+  static uint64_t Fills(uint64_t run, int /*count*/, int need, int32_t /*cells*/, uint64_t period) {
+    const uint64_t from = need <= kBlock ? period << ((need - 1) & 63) : 0;
+    return _pdep_u64(from, run);
+  }
+  // Fills of a line that starts in the run; fresh is the period moved to the cells-th cell.
+  static uint64_t FreshFills(uint64_t run, int32_t /*cells*/, uint64_t fresh, uint64_t /*period*/) {
+    return _pdep_u64(fresh, run);
+  }
+};
+#endif

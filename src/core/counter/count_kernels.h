@@ -14,10 +14,11 @@ namespace wrenna::counter {
 
 // Byte classes of the scan; NUL never reaches it (Feed stops at the terminator).
 enum : uint8_t {
-  kCell = 1,   // takes one cell
-  kLead = 2,   // first byte of a two-byte character: the next byte is skipped
-  kKana = 4,   // half-width katakana
-  kBreak = 8,  // CR or LF
+  kCell = 1,    // takes one cell
+  kLead = 2,    // first byte of a two-byte character: the next byte is skipped
+  kKana = 4,    // half-width katakana
+  kBreak = 8,   // CR or LF
+  kFirst = 16,  // begins a pair of the kinsoku set: never in kClasses, added per count by a kernel's table
 };
 
 // The byte ranges of the classes, as the table and the block classifiers test them.
@@ -45,24 +46,29 @@ inline constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 // A block of 64 bytes as bit masks, bit i for byte i.
 inline constexpr int kBlock = 64;
 struct BlockMasks {
-  uint64_t lead;  // 0x81-0x9F, 0xE0-0xEF
-  uint64_t cell;  // bytes that take a cell when examined
-  uint64_t kana;  // 0xA0-0xDD
-  uint64_t line;  // CR and LF
-  uint64_t cr;    // CR
+  uint64_t lead;        // 0x81-0x9F, 0xE0-0xEF
+  uint64_t cell;        // bytes that take a cell when examined
+  uint64_t kana;        // 0xA0-0xDD
+  uint64_t line;        // CR and LF
+  uint64_t cr;          // CR
+  uint64_t firsts = 0;  // bytes that begin a pair of the kinsoku set, where the kernel's Ops tell them
 };
 
 // Feed searches the text for its NUL this far ahead of the kernels, which ask for the bytes from
 // memory that far ahead of the block they count, so that the search finds them in the cache.
 inline constexpr size_t kNulWindow = 8192;
+// The most blocks a kernel takes in one call (more than a window of the NUL search holds).
+inline constexpr int kKernelBlocks = 256;
+static_assert(kNulWindow + kBlock < static_cast<size_t>(kKernelBlocks) * kBlock, "a window in one call");
 
 // Counts whole blocks from p on while a byte beyond the block lies before end (no NUL before
-// end), and returns where it stopped: near end, or at a block it leaves to Step (a byte there
-// faces the kinsoku test and hangs, or has no cell).
+// end), at most kKernelBlocks, and returns where it stopped: near end, after kKernelBlocks, or at
+// a block it leaves to Step (a byte there faces the kinsoku test and hangs, or has no cell).
 using CountKernel = const uint8_t* (*)(CountTally& t, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end);
 
 // The kernels of each width; null when this build has none.
 CountKernel Sse2CountKernel();
 CountKernel Avx2CountKernel();
+CountKernel Avx512CountKernel();
 
 }  // namespace wrenna::counter

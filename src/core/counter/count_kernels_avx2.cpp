@@ -12,13 +12,6 @@ namespace {
 
 #include "core/counter/count_bits_impl.h"
 
-// The need-th, need + cells-th, ... set bits of run (none when need exceeds its count): the
-// period's bits deposited into the run's, with no branch.
-inline uint64_t DepositFills(uint64_t run, int need, uint64_t period) {
-  const uint64_t from = need <= kBlock ? period << ((need - 1) & 63) : 0;
-  return _pdep_u64(from, run);
-}
-
 // Bytes of v within the range (unsigned), as 0xFF lanes: moved so that its low end is -128,
 // then one signed compare.
 inline __m256i InRange32(__m256i v, text::ByteRange range) {
@@ -31,7 +24,9 @@ inline uint64_t Bits32(__m256i low, __m256i high) {
          static_cast<uint64_t>(static_cast<uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
-struct Avx2Ops {
+struct Avx2Ops : DepositArithmetic {
+  static constexpr bool kTellsFirsts = false;
+  explicit Avx2Ops(const KinsokuPairs& /*pairs*/) {}
   static BlockMasks Classify(const uint8_t* p, bool kana) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -52,14 +47,6 @@ struct Avx2Ops {
   // 0x20-0x7F, 0xA0-0xDD, and the lead bytes.
   static __m256i Cell(__m256i v, __m256i lead) {
     return _mm256_or_si256(_mm256_or_si256(InRange32(v, kOneCell), InRange32(v, kHalfKana)), lead);
-  }
-  static int Popcount(uint64_t x) { return __builtin_popcountll(x); }
-  static uint64_t Fills(uint64_t run, int /*count*/, int need, int32_t /*cells*/, uint64_t period) {
-    return DepositFills(run, need, period);
-  }
-  // Fills of a line that starts in the run; fresh is the period moved to the cells-th cell.
-  static uint64_t FreshFills(uint64_t run, int32_t /*cells*/, uint64_t fresh, uint64_t /*period*/) {
-    return _pdep_u64(fresh, run);
   }
 };
 

@@ -1,6 +1,8 @@
 // The count's block kernel, written once over the instruction set's operations (Ops: Classify,
-// Popcount, Fills) and compiled once per width (count_kernels_sse2.cpp, count_kernels_avx2.cpp).
-// Included, after count_bits_impl.h, inside an unnamed namespace by each kernel's file.
+// Popcount, Fills, FreshFills, and whether Classify tells the bytes that begin a kinsoku pair) and
+// compiled once per width (count_kernels_sse2.cpp, count_kernels_avx2.cpp,
+// count_kernels_avx512.cpp). Included, after count_bits_impl.h, inside an unnamed namespace by
+// each kernel's file.
 // A source line's cells between two line ends are counted by population count; the cells at
 // which lines fill are picked out all at once, and only the byte after each faces the kinsoku
 // test, by one look at the set's pairs.
@@ -17,31 +19,41 @@ inline void AddRun(uint64_t run, int32_t cells, uint64_t period, int32_t& column
   column += count - full * cells;
 }
 
+// Whether a block stops at its tested bytes: one without a cell (which leaves the line full for
+// the byte after it, Step's case), or one that hangs, by the set's pairs; candidates are the
+// tested bytes that begin a pair.
+inline bool StopsAt(const KinsokuPairs& pairs, const uint8_t* p, uint64_t candidates, uint64_t noCell) {
+  uint64_t stop = noCell;
+  for (uint64_t left = candidates; left != 0; left &= left - 1) stop |= PairAt(pairs, p + LowestBit(left));
+  return stop != 0;
+}
+
 template <class Ops>
 const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end) {
+  const Ops ops(pairs);
   const int32_t cells = tally.cells;
   const uint64_t period = tally.fullPeriod;
   const uint64_t fresh = cells <= kBlock ? period << (cells - 1) : 0;  // the fills of a line from its start
+  if (end - p > kKernelBlocks * kBlock) end = p + kKernelBlocks * kBlock;
   int32_t column = tally.column;
-  // Manuscript lines of the source lines finished here: the full rows of the line going on at the
-  // start, what each block adds, less the full rows of the line going on at the end.
-  int64_t fullRows = tally.fullRows, lines = fullRows;
-  // The cells of the lines finished here: those of the line going on at the start, every cell
-  // counted, less those of the line going on at the end.
-  int64_t characters = fullRows * cells + column;
-  // CR bytes, and 2^32 times the LF bytes right after a CR (a call takes fewer than 2^32 bytes).
-  uint64_t breaks = 0;
-  uint32_t carry = tally.skipNext | tally.pendingCr << 1;  // the byte after the block: skipped, after a CR
+  int64_t fullRows = tally.fullRows;
+  // The counts of the blocks taken, a 16-bit field each (a block adds at most 128 to each, a call
+  // takes at most kKernelBlocks blocks), from the lowest: cells, CR bytes, LF bytes right after a
+  // CR, and lines, which are those of the source lines finished here together with the full rows
+  // of the line going on at the end less those of the line going on at the start.
+  uint64_t sums = 0;
+  uint64_t skip = tally.skipNext;       // 1: the block's first byte is skipped
+  uint64_t crBefore = tally.pendingCr;  // 1: the byte before the block is an examined CR
   uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
   for (; end - p > kBlock; p += kBlock) {
     __builtin_prefetch(p + kNulWindow);
-    const BlockMasks m = Ops::Classify(p, kana == 0);
-    uint32_t skipAfter = carry & 1;
-    const uint64_t examined = (m.lead | skipAfter) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
+    const BlockMasks m = ops.Classify(p, kana == 0);
+    uint32_t skipAfter = static_cast<uint32_t>(skip);
+    const uint64_t examined = (m.lead | skip) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
     const uint64_t cellBytes = m.cell & examined;
     const uint64_t cr = m.cr & examined;
     const uint64_t lf = m.line & ~m.cr & examined;
-    const uint64_t lfAfterCr = lf & ((cr << 1) | (carry >> 1));  // the LF halves of CR LF end no line
+    const uint64_t lfAfterCr = lf & ((cr << 1) | crBefore);  // the LF halves of CR LF end no line
     const uint64_t bareLf = lf & ~lfAfterCr;
     const uint64_t ends = cr | bareLf;
     // The bytes that face the kinsoku test: the first examined one when the line is full at the
@@ -70,36 +82,37 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
     // A lead byte skips the byte after it, so after each filling cell comes the byte examined
     // next (beyond the block: the next block's first, from the line's state).
     const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
+    // Line ends take no kinsoku test.
+    tested = after & ~m.line;
+    if constexpr (Ops::kTellsFirsts) {
+      const uint64_t noCell = tested & ~cellBytes;
+      if (((tested & m.firsts) | noCell) != 0 && StopsAt(pairs, p, tested & m.firsts, noCell)) break;
+    } else {
+      if (StopsAt(pairs, p, tested, tested & ~cellBytes)) break;
+    }
     // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
     // each line end, one more for each filled line, one less where a line end comes right after
     // the cell that filled its line.
-    const int64_t blockLines = Ops::Popcount(ends) + Ops::Popcount(fills) - Ops::Popcount(after & ends);
-    // Line ends take no kinsoku test.
-    tested = after & ~m.line;
-    // A tested byte without a cell leaves the line full for the byte after it: Step's case.
-    uint64_t stop = tested & ~cellBytes;
-    for (uint64_t left = tested; left != 0; left &= left - 1) {
-      const int i = LowestBit(left);
-      stop |= PairAt(pairs, p + i);
-    }
-    if (stop != 0) break;
-    column = blockColumn;
+    const uint64_t blockLines = Ops::Popcount(ends) + Ops::Popcount(fills) - Ops::Popcount(after & ends);
+    sums += Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
+            (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
     fullRows = blockRows;
-    lines += blockLines;
-    characters += Ops::Popcount(cellBytes);
-    breaks += Ops::Popcount(cr) + (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32);
+    column = blockColumn;
     bareLfs |= bareLf;
     kana |= m.kana & examined;
-    carry = skipAfter | static_cast<uint32_t>(cr >> 63) << 1;
+    skip = skipAfter;
+    crBefore = cr >> 63;
   }
+  const int64_t linesAdded = static_cast<int64_t>(sums >> 48);
+  const int64_t cellsAdded = static_cast<int64_t>(sums & 0xFFFF);
+  tally.lines += linesAdded - (fullRows - tally.fullRows);
+  tally.characters += cellsAdded - ((fullRows - tally.fullRows) * cells + column - tally.column);
+  tally.crCount += (sums >> 16) & 0xFFFF;
+  tally.crLfCount += (sums >> 32) & 0xFFFF;
   tally.column = column;
   tally.fullRows = fullRows;
-  tally.lines += lines - fullRows;
-  tally.characters += characters - (fullRows * cells + column);
-  tally.crCount += static_cast<uint32_t>(breaks);
-  tally.crLfCount += breaks >> 32;
-  tally.skipNext = carry & 1;
-  tally.pendingCr = carry >> 1;
+  tally.skipNext = static_cast<uint32_t>(skip);
+  tally.pendingCr = static_cast<uint32_t>(crBefore);
   if (kana != 0) tally.classSeen |= kKana;
   if (bareLfs != 0) tally.bareLf = true;
   return p;

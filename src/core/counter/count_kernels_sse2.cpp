@@ -14,6 +14,8 @@ namespace {
 #include "core/counter/count_bits_impl.h"
 
 struct BaselineOps {
+  static constexpr bool kTellsFirsts = false;
+  explicit BaselineOps(const KinsokuPairs& /*pairs*/) {}
   static BlockMasks Classify(const uint8_t* p, bool /*kana*/) { return ClassifyBlock(p); }
   static int Popcount(uint64_t x) { return static_cast<int>(BytePrefixCounts(x) >> 56); }
   // The need-th, need + cells-th, ... set bits of run, which has count set bits.

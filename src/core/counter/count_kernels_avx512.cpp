@@ -1,0 +1,59 @@
+// The count's block kernel with AVX-512 (byte compares straight into masks, byte permutes) and
+// BMI2. This file alone is compiled for them (see CMakeLists.txt); the count uses it only on a
+// processor that has them.
+#include <cstring>
+
+#include "core/counter/count_kernels.h"
+
+#if defined(__AVX512BW__) && defined(__AVX512VBMI__) && defined(__BMI2__)
+#include <immintrin.h>
+
+namespace wrenna::counter {
+namespace {
+
+#include "core/counter/count_bits_impl.h"
+
+// A block's classes are the byte class table looked up for all 64 bytes at once: the table, with
+// kFirst added for the bytes that begin a pair of this count's kinsoku set, sits in four
+// registers, and two permutes of 128 entries each take the bytes below and from 0x80.
+struct Avx512Ops : DepositArithmetic {
+  static constexpr bool kTellsFirsts = true;
+  explicit Avx512Ops(const KinsokuPairs& pairs) {
+    for (int q = 0; q < 4; ++q) {
+      const __m512i classes = _mm512_loadu_si512(kClasses.data() + 64 * q);
+      table[q] = _mm512_mask_blend_epi8(pairs.firsts[q], classes, _mm512_or_si512(classes, _mm512_set1_epi8(kFirst)));
+    }
+  }
+
+  BlockMasks Classify(const uint8_t* p, bool kana) const {
+    const __m512i v = _mm512_loadu_si512(p);
+    const __m512i low = _mm512_permutex2var_epi8(table[0], v, table[1]);
+    const __m512i high = _mm512_permutex2var_epi8(table[2], v, table[3]);
+    const __m512i c = _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+    BlockMasks m;
+    m.lead = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kLead));
+    m.cell = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kCell));
+    // Half-width katakana only until the first is seen.
+    m.kana = kana ? _mm512_test_epi8_mask(c, _mm512_set1_epi8(kKana)) : 0;
+    m.line = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kBreak));
+    m.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
+    m.firsts = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kFirst));
+    return m;
+  }
+
+  __m512i table[4];  // the class table's bytes 00-3F, 40-7F, 80-BF, C0-FF, with kFirst
+};
+
+#include "core/counter/count_kernels_impl.h"
+
+}  // namespace
+
+CountKernel Avx512CountKernel() { return &CountBlocks<Avx512Ops>; }
+
+}  // namespace wrenna::counter
+
+#else
+namespace wrenna::counter {
+CountKernel Avx512CountKernel() { return nullptr; }
+}  // namespace wrenna::counter
+#endif
