@@ -29,12 +29,13 @@ bool ProcessorRunsAvx2Kernel() {
 #endif
 }
 
-// Every extension the AVX-512 kernel's file is compiled for (it may use any of them anywhere).
+// Every extension the AVX-512 kernel's file is compiled for (it may use any of them anywhere);
+// LZCNT, which not every compiler can ask for here, came with every processor that has AVX2.
 bool ProcessorRunsAvx512Kernel() {
 #if defined(__GNUC__) && defined(__x86_64__)
   __builtin_cpu_init();
   return ProcessorRunsAvx2Kernel() && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512bitalg") &&
          __builtin_cpu_supports("avx512vpopcntdq");

@@ -14,11 +14,11 @@ namespace wrenna::counter {
 
 // Byte classes of the scan; NUL never reaches it (Feed stops at the terminator).
 enum : uint8_t {
-  kCell = 1,    // takes one cell
-  kLead = 2,    // first byte of a two-byte character: the next byte is skipped
-  kKana = 4,    // half-width katakana
-  kBreak = 8,   // CR or LF
-  kFirst = 16,  // begins a pair of the kinsoku set: never in kClasses, added per count by a kernel's table
+  kCell = 1,      // takes one cell
+  kLead = 2,      // first byte of a two-byte character: the next byte is skipped
+  kKana = 4,      // half-width katakana
+  kBreak = 8,     // CR or LF
+  kSuspect = 16,  // no cell, or begins a pair of the kinsoku set: never in kClasses, added per count by a kernel
 };
 
 // The byte ranges of the classes, as the table and the block classifiers test them.
@@ -46,12 +46,12 @@ inline constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 // A block of 64 bytes as bit masks, bit i for byte i.
 inline constexpr int kBlock = 64;
 struct BlockMasks {
-  uint64_t lead;        // 0x81-0x9F, 0xE0-0xEF
-  uint64_t cell;        // bytes that take a cell when examined
-  uint64_t kana;        // 0xA0-0xDD
-  uint64_t line;        // CR and LF
-  uint64_t cr;          // CR
-  uint64_t firsts = 0;  // bytes that begin a pair of the kinsoku set, where the kernel's Ops tell them
+  uint64_t lead;          // 0x81-0x9F, 0xE0-0xEF
+  uint64_t cell;          // bytes that take a cell when examined
+  uint64_t kana;          // 0xA0-0xDD
+  uint64_t line;          // CR and LF
+  uint64_t cr;            // CR
+  uint64_t suspects = 0;  // kSuspect bytes, where the kernel's Ops tell them
 };
 
 // Feed searches the text for its NUL this far ahead of the kernels, which ask for the bytes from

@@ -14,14 +14,16 @@ namespace {
 #include "core/counter/count_bits_impl.h"
 
 // A block's classes are the byte class table looked up for all 64 bytes at once: the table, with
-// kFirst added for the bytes that begin a pair of this count's kinsoku set, sits in four
-// registers, and two permutes of 128 entries each take the bytes below and from 0x80.
+// kSuspect added for the bytes without a cell and those that begin a pair of this count's kinsoku
+// set, sits in four registers, and two permutes of 128 entries each take the bytes below and from
+// 0x80.
 struct Avx512Ops : DepositArithmetic {
-  static constexpr bool kTellsFirsts = true;
+  static constexpr bool kTellsSuspects = true;
   explicit Avx512Ops(const KinsokuPairs& pairs) {
     for (int q = 0; q < 4; ++q) {
       const __m512i classes = _mm512_loadu_si512(kClasses.data() + 64 * q);
-      table[q] = _mm512_mask_blend_epi8(pairs.firsts[q], classes, _mm512_or_si512(classes, _mm512_set1_epi8(kFirst)));
+      const __mmask64 suspects = pairs.firsts[q] | _mm512_testn_epi8_mask(classes, _mm512_set1_epi8(kCell));
+      table[q] = _mm512_mask_blend_epi8(suspects, classes, _mm512_or_si512(classes, _mm512_set1_epi8(kSuspect)));
     }
   }
 
@@ -37,11 +39,11 @@ struct Avx512Ops : DepositArithmetic {
     m.kana = kana ? _mm512_test_epi8_mask(c, _mm512_set1_epi8(kKana)) : 0;
     m.line = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kBreak));
     m.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
-    m.firsts = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kFirst));
+    m.suspects = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kSuspect));
     return m;
   }
 
-  __m512i table[4];  // the class table's bytes 00-3F, 40-7F, 80-BF, C0-FF, with kFirst
+  __m512i table[4];  // the class table's bytes 00-3F, 40-7F, 80-BF, C0-FF, with kSuspect
 };
 
 #include "core/counter/count_kernels_impl.h"

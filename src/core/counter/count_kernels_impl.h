@@ -1,5 +1,5 @@
 // The count's block kernel, written once over the instruction set's operations (Ops: Classify,
-// Popcount, Fills, FreshFills, and whether Classify tells the bytes that begin a kinsoku pair) and
+// Popcount, Fills, FreshFills, and whether Classify tells the bytes that may stop a block) and
 // compiled once per width (count_kernels_sse2.cpp, count_kernels_avx2.cpp,
 // count_kernels_avx512.cpp). Included, after count_bits_impl.h, inside an unnamed namespace by
 // each kernel's file.
@@ -20,8 +20,8 @@ inline void AddRun(uint64_t run, int32_t cells, uint64_t period, int32_t& column
 }
 
 // Whether a block stops at its tested bytes: one without a cell (which leaves the line full for
-// the byte after it, Step's case), or one that hangs, by the set's pairs; candidates are the
-// tested bytes that begin a pair.
+// the byte after it, Step's case), or one that hangs, by the set's pairs; candidates are tested
+// bytes among which are all that begin a pair.
 inline bool StopsAt(const KinsokuPairs& pairs, const uint8_t* p, uint64_t candidates, uint64_t noCell) {
   uint64_t stop = noCell;
   for (uint64_t left = candidates; left != 0; left &= left - 1) stop |= PairAt(pairs, p + LowestBit(left));
@@ -84,9 +84,8 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
     const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
     // Line ends take no kinsoku test.
     tested = after & ~m.line;
-    if constexpr (Ops::kTellsFirsts) {
-      const uint64_t noCell = tested & ~cellBytes;
-      if (((tested & m.firsts) | noCell) != 0 && StopsAt(pairs, p, tested & m.firsts, noCell)) break;
+    if constexpr (Ops::kTellsSuspects) {
+      if ((tested & m.suspects) != 0 && StopsAt(pairs, p, tested & m.suspects, tested & ~cellBytes)) break;
     } else {
       if (StopsAt(pairs, p, tested, tested & ~cellBytes)) break;
     }
