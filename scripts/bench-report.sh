@@ -52,7 +52,7 @@ for kind, label in [("ToCrLf", "line ends -> CR LF"), ("ToLf", "line ends -> LF"
           + f"{vs:>10}")
 for kind, label in [("Prose", "count, prose CR LF"), ("Ascii", "count, ASCII CR LF")]:
     name = f"BM_Count{kind}64MiB"
-    forced = [(k, f"BM_CountWithKernel/{kind}_{k}") for k in ("avx2", "sse2")]
+    forced = [(k, f"BM_CountWithKernel/{kind}_{k}") for k in ("avx512", "avx2", "sse2")]
     kernels = ", ".join(f"{k} {gb(n):.2f} ({share(n):.2f}x)" for k, n in forced if gb(n))
     print(f"  {label:<22}{gb(name):8.2f} GB/s ({share(name):.2f}x memcpy)   goal >= 0.50x"
           + (f"   kernel forced: {kernels}" if kernels else ""))

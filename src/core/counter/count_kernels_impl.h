@@ -90,9 +90,9 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
       if (StopsAt(pairs, p, tested, tested & ~cellBytes)) break;
     }
     // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
-    // each line end, one more for each filled line, one less where a line end comes right after
-    // the cell that filled its line.
-    const uint64_t blockLines = Ops::Popcount(ends) + Ops::Popcount(fills) - Ops::Popcount(after & ends);
+    // each filled line, one more for each line end that does not come right after the cell that
+    // filled its line.
+    const uint64_t blockLines = Ops::Popcount(fills) + Ops::Popcount(ends & ~after);
     sums += Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
             (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
     fullRows = blockRows;
