@@ -1,5 +1,5 @@
-// Speed of the manuscript count on a full document and on 64 MiB in memory; x_memcpy is the share
-// of memcpy's bandwidth in this process (goal 0.5 or more).
+// Speed of the manuscript count on a full document and on 64 MiB in memory; x_memcpy, on 64 MiB,
+// is the share of memcpy's bandwidth in this process (goal 0.5 or more).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -25,18 +25,25 @@ std::string Ascii(size_t size) {
   return text;
 }
 
-void CountWhole(benchmark::State& state, const std::string& text) {
-  wrenna::bench::MemcpyRatio ratio(state);
+// The count of the whole text in each iteration; with a ratio, x_memcpy beside it.
+void CountWhole(benchmark::State& state, const std::string& text, wrenna::bench::MemcpyRatio* ratio) {
   for (auto _ : state) {
     auto count = CountManuscript(text.data(), text.size(), 20, texts::kKinsokuDefault);
     benchmark::DoNotOptimize(count);
-    ratio.Lap();
+    if (ratio != nullptr) ratio->Lap();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-  ratio.Set(static_cast<double>(state.iterations()) * text.size());
+  if (ratio != nullptr) ratio->Set(static_cast<double>(state.iterations()) * text.size());
 }
 
-void BM_CountDocument60000(benchmark::State& state) { CountWhole(state, Prose(60000)); }
+void CountWhole(benchmark::State& state, const std::string& text) {
+  wrenna::bench::MemcpyRatio ratio(state);
+  CountWhole(state, text, &ratio);
+}
+
+// A document of the editor's size, which stays in the cache: no share of memcpy's 64 MiB, whose
+// copy after each of these short iterations would take the benchmark minutes.
+void BM_CountDocument60000(benchmark::State& state) { CountWhole(state, Prose(60000), nullptr); }
 void BM_CountProse64MiB(benchmark::State& state) { CountWhole(state, Prose(64u << 20)); }
 void BM_CountAscii64MiB(benchmark::State& state) { CountWhole(state, Ascii(64u << 20)); }
 
