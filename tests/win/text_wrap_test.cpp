@@ -173,6 +173,41 @@ TEST_F(TextWrapTest, CaretKeysWorkOnWrappedRows) {
   EXPECT_EQ(second + 6, Caret());
 }
 
+// However the view scrolls, by keys, the bar or the wheel, a little or by more than half the
+// window, the system caret (which input methods and screen readers follow) stands at the caret.
+TEST_F(TextWrapTest, TheSystemCaretStaysAtTheCaretThroughEveryScroll) {
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += ProseParagraph().substr(0, 60 + 20 * (i % 4)) + "\r\n";
+  Set(text);
+  Send(EM_SETSEL, 40, 40);
+  struct Step {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } const steps[] = {
+      {"PageDown", WM_KEYDOWN, VK_NEXT, 0},
+      {"PageDown again", WM_KEYDOWN, VK_NEXT, 0},
+      {"a line down by the bar", WM_VSCROLL, SB_LINEDOWN, 0},
+      {"a wheel notch", WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0},
+      {"Down", WM_KEYDOWN, VK_DOWN, 0},
+      {"a page up by the bar", WM_VSCROLL, SB_PAGEUP, 0},
+      {"three lines by EM_LINESCROLL", EM_LINESCROLL, 0, 3},
+      {"PageUp", WM_KEYDOWN, VK_PRIOR, 0},
+      {"to the end by the bar", WM_VSCROLL, SB_BOTTOM, 0},
+      {"Ctrl+Home's place by EM_SETSEL and EM_SCROLLCARET", EM_SETSEL, 0, 0},
+  };
+  for (const Step& step : steps) {
+    Send(step.message, step.wParam, step.lParam);
+    if (step.message == EM_SETSEL) Send(EM_SCROLLCARET);
+    POINT caret{};
+    GetCaretPos(&caret);
+    const POINT at = At(Caret());
+    EXPECT_EQ(at.x, caret.x) << step.what;
+    EXPECT_EQ(at.y, caret.y) << step.what;
+  }
+}
+
 TEST_F(TextWrapTest, AResizeRewrapsAndLogicalLinesStay) {
   const std::string text = ProseParagraph() + "\r\n" + ProseParagraph() + "\r\n";
   Set(text);

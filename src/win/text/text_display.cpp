@@ -13,7 +13,7 @@ void SetFont(TextView& view, HFONT font, bool redraw) {
   Rewrap(view);
   if (view.focused) {
     DestroyCaret();
-    CreateCaret(view.window, nullptr, 1, view.metrics.lineHeight);
+    MakeCaret(view);
     ShowCaret(view.window);
   }
   RefreshView(view);

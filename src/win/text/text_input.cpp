@@ -61,7 +61,7 @@ bool NavigationTarget(TextView& view, int key, bool control, CaretTarget* to) {
     case VK_NEXT: {
       const int page = VisibleLines(view) * (key == VK_PRIOR ? -1 : 1);
       *to = RowsAway(view, page);
-      ScrollToLine(view, view.topLine + page);
+      ScrollViewToLine(view, view.topLine + page);  // the caret is placed once it has moved
       return true;
     }
     case VK_HOME: *target = control ? 0 : view.rows.RowStart(row); return true;

@@ -72,17 +72,19 @@ void RedrawBar(TextView& view, int bar) {
   SetScrollInfo(view.window, bar, &info, TRUE);
 }
 
-// Moves the client area's pixels by (dx, dy) and invalidates what they uncover; a move as large
-// as the window repaints it all.
+// Moves the client area's pixels by (dx, dy) and invalidates what they uncover; a move that
+// uncovers more than half the window repaints it all (under Wine, moving the pixels costs about
+// what painting half a window of text costs).
 void ScrollPixels(TextView& view, int dx, int dy) {
   if (!view.redraw) return;
   RECT client;
   GetClientRect(view.window, &client);
-  if (std::abs(dx) >= client.right || std::abs(dy) >= client.bottom) {
+  if (2 * std::abs(dx) > client.right || 2 * std::abs(dy) > client.bottom) {
     InvalidateAll(view);
     return;
   }
   ScrollWindowEx(view.window, dx, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  view.caretPlaced = false;  // the caret may have moved with the pixels
 }
 
 // Repaints the selection when its visibility depends on the focus.
@@ -140,13 +142,18 @@ void RefreshScrollBars(TextView& view) {
 }
 
 void ScrollToLine(TextView& view, long long line) {
+  const int top = view.topLine;
+  ScrollViewToLine(view, line);
+  if (view.topLine != top) PlaceCaret(view);
+}
+
+void ScrollViewToLine(TextView& view, long long line) {
   const int top = static_cast<int>(std::clamp<long long>(line, 0, MaxTopLine(view)));
   if (top == view.topLine) return;
   const long long rows = static_cast<long long>(view.topLine) - top;
   view.topLine = top;
   ScrollPixels(view, 0, static_cast<int>(std::clamp<long long>(rows * view.metrics.lineHeight, -(1 << 20), 1 << 20)));
   UpdateScrollBars(view);
-  PlaceCaret(view);
 }
 
 void ScrollToX(TextView& view, long long x) {
@@ -163,8 +170,8 @@ void ScrollCaretIntoView(TextView& view) {
   const ScreenPlace caret = CaretPlace(view);
   const long long line = static_cast<long long>(caret.row);
   const long long visible = VisibleLines(view);
-  if (line < view.topLine) ScrollToLine(view, line);
-  else if (line >= view.topLine + visible) ScrollToLine(view, line - visible + 1);
+  if (line < view.topLine) ScrollViewToLine(view, line);
+  else if (line >= view.topLine + visible) ScrollViewToLine(view, line - visible + 1);
 
   const int x = caret.x;
   const int width = TextAreaWidth(view);
@@ -189,13 +196,22 @@ POINT ClientPointOf(const TextView& view, ScreenPlace place) {
 void PlaceCaret(TextView& view) {
   if (!view.focused) return;
   const POINT at = CaretPoint(view);
+  // Setting the caret where it stands still hides and draws it; a composition may move without it.
+  if (view.caretPlaced && at.x == view.caretAt.x && at.y == view.caretAt.y && !view.ime.composing) return;
   SetCaretPos(at.x, at.y);
   PlaceImeWindows(view, at);
+  view.caretPlaced = true;
+  view.caretAt = at;
+}
+
+void MakeCaret(TextView& view) {
+  CreateCaret(view.window, nullptr, 1, view.metrics.lineHeight);
+  view.caretPlaced = false;
 }
 
 void OnSetFocus(TextView& view) {
   view.focused = true;
-  CreateCaret(view.window, nullptr, 1, view.metrics.lineHeight);
+  MakeCaret(view);
   PlaceCaret(view);
   ShowCaret(view.window);
   RepaintHiddenSelection(view);

@@ -122,6 +122,8 @@ struct TextView {
   int wheelRemainder = 0;           // wheel delta not yet turned into lines
   bool redraw = true;               // WM_SETREDRAW: false stops painting and scroll bar updates
   bool focused = false;
+  bool caretPlaced = false;       // the system caret stands at caretAt (PlaceCaret put it there and
+  POINT caretAt{0, 0};            // nothing has moved or made it anew since)
   bool selecting = false;         // left button held after a press in the text
   bool barRefreshPosted = false;  // kRefreshScrollBars is in the queue
   uint8_t pendingLead = 0;        // lead byte of a character typed as two WM_CHAR; 0 = none
@@ -267,8 +269,11 @@ void UpdateScrollBars(TextView& view);
 // Draws the bars whose look changed (posted by UpdateScrollBars).
 void RefreshScrollBars(TextView& view);
 // Scrolls so that topLine / scrollX become the given values (clamped): the pixels on screen move
-// and only the rows or columns they uncover are painted.
+// and only the rows or columns they uncover are painted (all of them after a move of more than
+// half the window).
 void ScrollToLine(TextView& view, long long line);
+// The same, but the caller puts the caret afterwards (it is about to move it).
+void ScrollViewToLine(TextView& view, long long line);
 void ScrollToX(TextView& view, long long x);
 // Scrolls the caret into view (EM_SCROLLCARET).
 void ScrollCaretIntoView(TextView& view);
@@ -276,8 +281,11 @@ void ScrollCaretIntoView(TextView& view);
 POINT ClientPointOf(TextView& view, size_t row, size_t offset);
 // Client coordinates of a place on screen.
 POINT ClientPointOf(const TextView& view, ScreenPlace place);
-// Puts the system caret (and the input method's windows) where the caret is.
+// Puts the system caret (and the input method's windows) where the caret is, unless they
+// stand there already.
 void PlaceCaret(TextView& view);
+// Makes the system caret for the focused view anew (a line high), to be placed.
+void MakeCaret(TextView& view);
 void OnSetFocus(TextView& view);
 void OnKillFocus(TextView& view);
 LRESULT OnScrollBar(TextView& view, int bar, int request);
