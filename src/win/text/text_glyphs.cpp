@@ -2,7 +2,8 @@
 // bitmap with a margin of a line around its cell; when no ink reaches the margin, the cell's
 // pixels are exactly what drawing the character within a run leaves in its cell, and a run of
 // such characters is then copied instead of drawn. Under Wine, drawing text costs more than a
-// microsecond per character; copying a cell costs a few dozen nanoseconds.
+// microsecond per character; copying a cell costs a few dozen nanoseconds. Likewise the pixel a
+// fill of a colour writes is found once, by a fill, and blank stretches are then written directly.
 #include <algorithm>
 #include <cstring>
 
@@ -99,6 +100,25 @@ const uint32_t* GlyphCell(TextView& view, bool selected, COLORREF text, COLORREF
   if (slot == GlyphCells::kUnknown) slot = DrawCell(view, cells, p, n, width);
   // The slot was drawn at this width: a font's widths change only with the font, which forgets them.
   return slot >= 0 ? cells.pixels.data() + slot : nullptr;
+}
+
+bool PixelOfColour(TextView& view, COLORREF colour, uint32_t* pixel) {
+  GlyphCache& cache = view.glyphs;
+  for (const auto& [known, value] : cache.colourPixels) {
+    if (known == colour) {
+      *pixel = value;
+      return true;
+    }
+  }
+  if (!EnsureCellBitmap(view, 1, 1)) return false;
+  SetBkColor(cache.dc, colour);
+  const RECT one{0, 0, 1, 1};
+  ExtTextOutA(cache.dc, 0, 0, ETO_OPAQUE, &one, nullptr, 0, nullptr);
+  GdiFlush();
+  *pixel = cache.bits[0];
+  cache.colourPixels[cache.nextColourPixel] = {colour, *pixel};
+  cache.nextColourPixel = (cache.nextColourPixel + 1) % cache.colourPixels.size();
+  return true;
 }
 
 void ForgetGlyphCells(TextView& view) {

@@ -1,7 +1,8 @@
 // Painting: only the rows in the update region are laid out; each is drawn once into an
 // off-screen bitmap (runs of characters of one colour with one ExtTextOutA call each, the cell
 // backgrounds filled by the same call, or the runs' cells copied from the characters kept as
-// drawn), and the region is copied to the screen in one blit.
+// drawn; the blank rest of a row written straight into those pixels), and the region is copied
+// to the screen in one blit.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -140,6 +141,18 @@ class LinePainter {
 
   void Fill(int left, int top, int right, int bottom, COLORREF colour) {
     if (left >= right || top >= bottom) return;
+    uint32_t pixel = 0;
+    if (bits_ != nullptr && PixelOfColour(view_, colour, &pixel)) {
+      // Written straight into the pixels, as the fill would write them.
+      GdiFlush();
+      const int stride = view_.backSize.cx;
+      left = std::max(left, 0), right = std::min(right, stride);
+      top = std::max(top, 0), bottom = std::min<int>(bottom, view_.backSize.cy);
+      for (int y = top; y < bottom && left < right; ++y) {
+        std::fill_n(bits_ + static_cast<size_t>(y) * stride + left, right - left, pixel);
+      }
+      return;
+    }
     SetBkColor(dc_, colour);
     const RECT r{left, top, right, bottom};
     ExtTextOutA(dc_, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);

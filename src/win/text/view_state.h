@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/text/composition.h"
@@ -82,6 +83,10 @@ struct GlyphCache {
   HBITMAP bitmap = nullptr;  // 32-bit top-down pixels: a cell and a margin of a line around it
   uint32_t* bits = nullptr;
   SIZE size{0, 0};
+  // Colours filled lately and the pixel a fill of each writes (CLR_INVALID: none yet).
+  std::array<std::pair<COLORREF, uint32_t>, 4> colourPixels{
+      {{CLR_INVALID, 0}, {CLR_INVALID, 0}, {CLR_INVALID, 0}, {CLR_INVALID, 0}}};
+  size_t nextColourPixel = 0;  // the entry of colourPixels the next new colour takes
 };
 
 // An input method's composition in progress: drawn in place of the selection, the rest of its
@@ -243,6 +248,8 @@ HBITMAP CreatePixelBitmap(HDC dc, int cx, int cy, uint32_t** bits);
 // it cannot be drawn on its own.
 const uint32_t* GlyphCell(TextView& view, bool selected, COLORREF text, COLORREF back, const char* p, size_t n,
                           int width);
+// The pixel that a fill in colour writes into a 32-bit section; false when it cannot be found.
+bool PixelOfColour(TextView& view, COLORREF colour, uint32_t* pixel);
 // Forgets every kept character (a new font or new colours of the system).
 void ForgetGlyphCells(TextView& view);
 // Lets go of the kept characters and the bitmap they are drawn in (the window goes).
