@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "core/processor.h"
+
 namespace wrenna::convert {
 namespace {
 
@@ -16,25 +18,12 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
-// The processor has what the AVX-512 kernels use, and the system saves its registers (the
-// compiler's check reads XCR0 for the mask and upper register states, as for AVX2's).
-bool ProcessorHasAvx512() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
-#else
-  return false;
-#endif
-}
-
 const PassKernels* Available(KernelChoice choice) {
   switch (choice) {
     case KernelChoice::kScalar: return &kScalar;
     case KernelChoice::kSse2: return Sse2Kernels();
     case KernelChoice::kAvx2: return ProcessorHasAvx2() ? Avx2Kernels() : nullptr;
-    case KernelChoice::kAvx512: return ProcessorHasAvx512() ? Avx512Kernels() : nullptr;
+    case KernelChoice::kAvx512: return ProcessorHasAvx512Set() ? Avx512Kernels() : nullptr;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "core/counter/count_kernels.h"
 #include "core/counter/texts.h"
+#include "core/processor.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,20 +30,8 @@ bool ProcessorRunsAvx2Kernel() {
 #endif
 }
 
-// Every extension the AVX-512 kernel's file is compiled for (it may use any of them anywhere);
-// LZCNT, which not every compiler can ask for here, came with every processor that has AVX2.
-bool ProcessorRunsAvx512Kernel() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  __builtin_cpu_init();
-  return ProcessorRunsAvx2Kernel() && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-         __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512bitalg") &&
-         __builtin_cpu_supports("avx512vpopcntdq");
-#else
-  return false;
-#endif
-}
+// The AVX-512 kernel, which deposits bits as the AVX2 one does.
+bool ProcessorRunsAvx512Kernel() { return ProcessorRunsAvx2Kernel() && ProcessorHasAvx512Set(); }
 
 // The kernel of a scan; null for Step alone, and when this build or processor has none.
 CountKernel KernelOf(CountScan scan) {
