@@ -82,9 +82,9 @@ int PartState(const BarParts& parts, int part, bool disabled, int normal) {
 }
 
 // What the style draws for a track part (SBP_LOWERTRACKHORZ to SBP_UPPERTRACKVERT) in a state
-// (SCRBS_NORMAL to SCRBS_DISABLED), across
-// pixels wide: found by drawing it once at twice its own length (every pixel of its image then shows)
-// and looking whether one colour came out; a part that lets its background show through is not plain.
+// (SCRBS_NORMAL to SCRBS_DISABLED), across pixels wide: found by drawing it once at twice its own
+// length (every pixel of its image then shows) and looking whether one colour came out; a part
+// that lets its background show through is not plain.
 const TrackLook& TrackLookOf(TextView& view, HDC dc, int part, int state, int across, bool vertical) {
   TrackLook& look = view.trackLooks[static_cast<size_t>((part - SBP_LOWERTRACKHORZ) * 4 + (state - 1))];
   if (look.across == across) return look;
@@ -97,22 +97,19 @@ const TrackLook& TrackLookOf(TextView& view, HDC dc, int part, int state, int ac
   }
   const int length = 2 * std::max<int>(8, vertical ? own.cy : own.cx);
   const int cx = vertical ? across : length, cy = vertical ? length : across;
-  HDC memory = CreateCompatibleDC(dc);
+  const MemoryDc memory(CreateCompatibleDC(dc));
+  if (memory.Get() == nullptr) return look;
   uint32_t* bits = nullptr;
-  HBITMAP bitmap = memory != nullptr ? CreatePixelBitmap(memory, cx, cy, &bits) : nullptr;
-  if (bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    const RECT r{0, 0, cx, cy};
-    if (SUCCEEDED(DrawThemeBackground(theme, memory, part, state, &r, nullptr))) {
-      GdiFlush();
-      const uint32_t first = bits[0];
-      look.plain = std::all_of(bits, bits + static_cast<size_t>(cx) * cy, [first](uint32_t p) { return p == first; });
-      look.colour = RGB((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF);
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
+  const GdiObject bitmap(CreatePixelBitmap(memory.Get(), cx, cy, &bits));
+  if (bitmap.Get() == nullptr) return look;
+  const SelectedObject selected(memory.Get(), bitmap.Get());
+  const RECT r{0, 0, cx, cy};
+  if (SUCCEEDED(DrawThemeBackground(theme, memory.Get(), part, state, &r, nullptr))) {
+    GdiFlush();
+    const uint32_t first = bits[0];
+    look.plain = std::all_of(bits, bits + static_cast<size_t>(cx) * cy, [first](uint32_t p) { return p == first; });
+    look.colour = RGB((first >> 16) & 0xFF, (first >> 8) & 0xFF, first & 0xFF);
   }
-  if (memory != nullptr) DeleteDC(memory);
   return look;
 }
 
