@@ -250,7 +250,7 @@ const uint32_t* GlyphCell(TextView& view, bool selected, COLORREF text, COLORREF
                           int width);
 // The pixel that a fill in colour writes into a 32-bit section; false when it cannot be found.
 bool PixelOfColour(TextView& view, COLORREF colour, uint32_t* pixel);
-// Forgets every kept character (a new font or new colours of the system).
+// Forgets every kept character (a new font); GlyphCell starts a set again when its colours change.
 void ForgetGlyphCells(TextView& view);
 // Lets go of the kept characters and the bitmap they are drawn in (the window goes).
 void FreeGlyphCells(TextView& view);
