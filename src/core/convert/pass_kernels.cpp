@@ -9,20 +9,11 @@ namespace {
 
 constexpr PassKernels kScalar = {"scalar", nullptr, nullptr, nullptr, nullptr};
 
-bool ProcessorHasAvx2() {
-#if defined(__GNUC__) && defined(__x86_64__)
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-
 const PassKernels* Available(KernelChoice choice) {
   switch (choice) {
     case KernelChoice::kScalar: return &kScalar;
     case KernelChoice::kSse2: return Sse2Kernels();
-    case KernelChoice::kAvx2: return ProcessorHasAvx2() ? Avx2Kernels() : nullptr;
+    case KernelChoice::kAvx2: return ProcessorHasAvx2Set() ? Avx2Kernels() : nullptr;
     case KernelChoice::kAvx512: return ProcessorHasAvx512Set() ? Avx512Kernels() : nullptr;
   }
   return nullptr;

@@ -23,8 +23,7 @@ bool ProcessorRunsAvx2Kernel() {
 #if defined(__GNUC__) && defined(__x86_64__)
   __builtin_cpu_init();
   // The kernel deposits bits (pdep), which the first two Zen generations take in microcode.
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") &&
-         !__builtin_cpu_is("znver2");
+  return ProcessorHasAvx2Set() && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
 #else
   return false;
 #endif
