@@ -35,9 +35,7 @@ bool EnsureCellBitmap(TextView& view, int cx, int cy) {
   uint32_t* bits = nullptr;
   HBITMAP bitmap = CreatePixelBitmap(cache.dc, cx, cy, &bits);
   if (bitmap == nullptr) return false;
-  SelectObject(cache.dc, bitmap);
-  if (cache.bitmap != nullptr) DeleteObject(cache.bitmap);
-  cache.bitmap = bitmap;
+  SelectInPlaceOf(cache.dc, bitmap, cache.bitmap);
   cache.bits = bits;
   cache.size = SIZE{cx, cy};
   return true;

@@ -240,9 +240,7 @@ bool EnsureBackBuffer(TextView& view, HDC target, int cx, int cy) {
   uint32_t* bits = nullptr;
   HBITMAP bitmap = CreateBackBitmap(target, cx, cy, &bits);
   if (bitmap == nullptr) return false;
-  SelectObject(view.dc, bitmap);
-  if (view.backBitmap != nullptr) DeleteObject(view.backBitmap);
-  view.backBitmap = bitmap;
+  SelectInPlaceOf(view.dc, bitmap, view.backBitmap);
   view.backBits = bits;
   view.backSize = SIZE{cx, cy};
   return true;
@@ -295,6 +293,12 @@ HBITMAP CreatePixelBitmap(HDC dc, int cx, int cy, uint32_t** bits) {
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   *bits = bitmap != nullptr ? static_cast<uint32_t*>(pixels) : nullptr;
   return bitmap;
+}
+
+void SelectInPlaceOf(HDC dc, HBITMAP bitmap, HBITMAP& held) {
+  SelectObject(dc, bitmap);
+  if (held != nullptr) DeleteObject(held);
+  held = bitmap;
 }
 
 void InvalidateAll(TextView& view) {

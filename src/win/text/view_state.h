@@ -241,6 +241,8 @@ void FreeBackBuffer(TextView& view);
 // A section of cx x cy pixels of 32 bits, top row first, for dc; *bits receives its pixels (null
 // with the bitmap when it cannot be had).
 HBITMAP CreatePixelBitmap(HDC dc, int cx, int cy, uint32_t** bits);
+// Selects bitmap into dc in place of held (which it deletes, if any), and makes held bitmap.
+void SelectInPlaceOf(HDC dc, HBITMAP bitmap, HBITMAP& held);
 
 // --- text_glyphs.cpp: characters kept as drawn -----------------------------------------------
 // The pixels of the character at p (n bytes, width wide; not a tab, not a lone lead byte) drawn
