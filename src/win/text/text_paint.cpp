@@ -145,12 +145,8 @@ class LinePainter {
     if (bits_ != nullptr && PixelOfColour(view_, colour, &pixel)) {
       // Written straight into the pixels, as the fill would write them.
       GdiFlush();
-      const int stride = view_.backSize.cx;
-      left = std::max(left, 0), right = std::min(right, stride);
-      top = std::max(top, 0), bottom = std::min<int>(bottom, view_.backSize.cy);
-      for (int y = top; y < bottom && left < right; ++y) {
-        std::fill_n(bits_ + static_cast<size_t>(y) * stride + left, right - left, pixel);
-      }
+      ForRowsInBuffer(left, top, right, bottom,
+                      [pixel](uint32_t* at, int, int, int count) { std::fill_n(at, count, pixel); });
       return;
     }
     SetBkColor(dc_, colour);
@@ -176,23 +172,32 @@ class LinePainter {
   bool CopyRun() {
     if (bits_ == nullptr) return false;
     const COLORREF text = runSelected_ ? selectedText_ : text_, back = runSelected_ ? selectedBack_ : back_;
-    const int height = view_.metrics.lineHeight, stride = view_.backSize.cx;
-    const int top = std::max(y_, 0), bottom = std::min<int>(y_ + height, view_.backSize.cy);
     GdiFlush();  // what was drawn before is in the pixels
     int x = runLeft_;
     for (int i = 0; i < count_; i += CharBytes(i)) {
       const int width = dx_[i];
       const uint32_t* cell = GlyphCell(view_, runSelected_, text, back, bytes_ + i, CharBytes(i), width);
       if (cell == nullptr) return false;
-      const int left = std::max(x, 0), right = std::min(x + width, stride);
-      for (int y = top; y < bottom && left < right; ++y) {
-        std::memcpy(bits_ + static_cast<size_t>(y) * stride + left,
-                    cell + static_cast<size_t>(y - y_) * width + (left - x),
-                    static_cast<size_t>(right - left) * sizeof(uint32_t));
-      }
+      ForRowsInBuffer(x, y_, x + width, y_ + view_.metrics.lineHeight,
+                      [this, cell, x, width](uint32_t* at, int y, int left, int count) {
+                        std::memcpy(at, cell + static_cast<size_t>(y - y_) * width + (left - x),
+                                    static_cast<size_t>(count) * sizeof(uint32_t));
+                      });
       x += width;
     }
     return true;
+  }
+
+  // Calls write(pixels, y, left, count) for each row y of the rectangle within the back buffer,
+  // pixels being its first pixel in the row, from column left on, count of them.
+  template <class WriteRow>
+  void ForRowsInBuffer(int left, int top, int right, int bottom, WriteRow write) {
+    const int stride = view_.backSize.cx;
+    left = std::max(left, 0), right = std::min(right, stride);
+    top = std::max(top, 0), bottom = std::min<int>(bottom, view_.backSize.cy);
+    for (int y = top; y < bottom && left < right; ++y) {
+      write(bits_ + static_cast<size_t>(y) * stride + left, y, left, right - left);
+    }
   }
 
   // A cell drawn on its own: a tab (bytes null) or a lone lead byte, clipped to its cell.
