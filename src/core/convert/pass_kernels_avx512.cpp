@@ -5,7 +5,7 @@
 // one bit a lane, and the unit rules run on those masks as in the narrower kernels (UnitMasks):
 // the masks of the byte after each lane come from a second load one byte on, or from the lane
 // masks moved down one lane with the byte after the block in the last. Each lane is converted by
-// masked arithmetic, or by tables of the pair transform looked up 64 lanes at once; the lanes
+// masked arithmetic, or by a table of the pair transform looked up 64 lanes at once; the lanes
 // that give no output are dropped by a byte compress into a register, and the bytes a unit adds
 // (the CR of a lone LF, the LF of a lone CR, the SS2 of a katakana) are put in by a byte expand
 // into registers with that byte in the gaps. (A compress straight to memory would be slow: on some
@@ -25,33 +25,29 @@ namespace {
 
 #include "core/convert/block_kernels_impl.h"
 
-// A byte for each byte value, looked up in 64 lanes at once.
-struct ByteTable {
-  alignas(64) uint8_t bytes[256];
-};
-
-template <class F>
-constexpr ByteTable MakeByteTable(F f) {
-  ByteTable table{};
-  for (int b = 0; b < 256; ++b) table.bytes[b] = f(static_cast<uint8_t>(b));
-  return table;
-}
-
 // A Shift_JIS trail byte from here on puts its pair in the second of its lead byte's two rows.
 constexpr uint8_t kSjisSecondRowTrail = 0x9F;
 
-// The EUC-JP trail byte of each Shift_JIS trail byte, and the EUC-JP lead byte of each Shift_JIS
-// lead byte with a trail of the first row (one more in the second), by the pair transform itself.
-constexpr ByteTable kSjisTrailToEuc = MakeByteTable([](uint8_t b) {
-  uint8_t lead = kSjisLeadLow.lo, trail = b;
-  SjisPairToEuc(lead, trail);
-  return trail;
-});
-constexpr ByteTable kSjisLeadToEuc = MakeByteTable([](uint8_t b) {
-  uint8_t lead = b, trail = kSjisSecondRowTrail - 1;
-  SjisPairToEuc(lead, trail);
-  return lead;
-});
+// The two ranges of Shift_JIS lead bytes differ in their low six bits, which alone a byte permute
+// of one register takes: the EUC-JP lead byte of each Shift_JIS lead byte with a trail of the
+// first row (one more in the second), by the pair transform itself, at those bits.
+constexpr uint8_t kLow6 = 0x3F;
+static_assert((kSjisLeadLow.lo & ~kLow6) == (kSjisLeadLow.hi & ~kLow6) &&
+              (kSjisLeadHigh.lo & ~kLow6) == (kSjisLeadHigh.hi & ~kLow6) &&
+              (kSjisLeadLow.hi & kLow6) < (kSjisLeadHigh.lo & kLow6));
+struct LaneTable {
+  alignas(64) uint8_t bytes[64];
+};
+constexpr LaneTable kSjisLeadToEuc = [] {
+  LaneTable table{};
+  for (int b = kSjisLeadLow.lo; b <= kSjisLeadHigh.hi; ++b) {
+    if (!kSjisLeadLow.Holds(static_cast<uint8_t>(b)) && !kSjisLeadHigh.Holds(static_cast<uint8_t>(b))) continue;
+    uint8_t lead = static_cast<uint8_t>(b), trail = kSjisSecondRowTrail - 1;
+    SjisPairToEuc(lead, trail);
+    table.bytes[b & kLow6] = lead;
+  }
+  return table;
+}();
 
 struct Kernels512 : UnitMasks<64> {
   using Reg = __m512i;
@@ -71,12 +67,6 @@ struct Kernels512 : UnitMasks<64> {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, Splat(r.lo)), Splat(static_cast<uint8_t>(r.hi - r.lo)));
   }
   static int Count(Mask m) { return __builtin_popcountll(m); }
-  // The table's byte for each lane; `high` holds the lanes from 0x80.
-  static Reg Lookup(const ByteTable& table, Reg x, Mask high) {
-    const Reg low = _mm512_permutex2var_epi8(Load(table.bytes), x, Load(table.bytes + 64));
-    const Reg upper = _mm512_permutex2var_epi8(Load(table.bytes + 128), x, Load(table.bytes + 192));
-    return _mm512_mask_blend_epi8(high, low, upper);
-  }
   static Mask Last(bool set) { return Mask{set} << (kLanes - 1); }  // the last lane, when set
 
   // Writes the first 32 lanes of y at s.o with `value` before each lane in `inserts`: each lane
@@ -208,30 +198,36 @@ struct Kernels512 : UnitMasks<64> {
   static void SjisToEuc(Scan& s) {
     Mask trailFirst = 0;  // lane 0 is the trail of a lead the block before ended with
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
-      const Reg x = Load(s.p);
-      const uint8_t next = s.p[kLanes];  // the byte after the block
-      const Mask leads = LeadsOfRuns(In(_mm512_xor_si512(x, Splat(kSjisLeadFlip)), kSjisLeadFlipped) & ~trailFirst);
+      const Reg x = Load(s.p), after = Load(s.p + 1);
+      const Mask leadable = In(_mm512_xor_si512(x, Splat(kSjisLeadFlip)), kSjisLeadFlipped);
+      const Mask leads = LeadsOfRuns(leadable & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
       const Mask single = ~(leads | trails);
-      const Mask nul = Eq(x, kNul);
-      const Mask stops = nul | (leads & ((nul >> 1) | Last(next == kNul)));  // the byte loop takes a NUL trail
+      // The classes of each byte and of the byte after it (from a second load one byte on), alone:
+      // the unit a lane is in is applied last, so that they need not wait for the leads.
+      const Mask nul = _mm512_testn_epi8_mask(x, x), nulAfter = _mm512_testn_epi8_mask(after, after);
+      const Mask lf = Eq(x, kLf), cr = Eq(x, kCr), kana = In(x, kSjisKana);
+      const Mask high = _mm512_movepi8_mask(x);  // the bytes from 0x80
+      const Mask crLf = cr & Eq(after, kLf);
+      // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control
+      // bytes but CR and LF are dropped, and the CR of CR LF.
+      const Mask dropped = (In(x, kControl) & ~(lf | cr)) | (high & ~kana) | crLf;
+      const Mask stops = nul | (leads & nulAfter);  // the byte loop takes a NUL trail
       const int length = stops != 0 ? FirstLane(stops) : kLanes;
       if (length == 0) break;
       const Mask lanes = Below(length);
-      const Mask lf = Eq(x, kLf), cr = Eq(x, kCr) & single, kana = In(x, kSjisKana) & single;
-      const Mask high = _mm512_movepi8_mask(x);  // the bytes from 0x80
-      // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control
-      // bytes but CR and LF are dropped, and the CR of CR LF.
-      const Mask dropped = ((In(x, kControl) & ~(lf | cr)) | (high & ~kana)) & single;
-      const Mask crLf = cr & ((lf >> 1) | Last(next == kLf)), loneCr = cr & ~crLf;
 
-      // Pairs by the tables of the pair transform: the lead one more for a trail of the second row.
-      const Mask secondRow = AtLeast(x, kSjisSecondRowTrail);
-      Reg y = _mm512_mask_mov_epi8(x, loneCr, Splat(kLf));
-      y = _mm512_mask_mov_epi8(y, leads, Lookup(kSjisLeadToEuc, x, high));
-      y = _mm512_mask_add_epi8(y, leads & ((secondRow >> 1) | Last(next >= kSjisSecondRowTrail)), y, Splat(1));
-      y = _mm512_mask_mov_epi8(y, trails, Lookup(kSjisTrailToEuc, x, high));
-      Write(s, y, ~(dropped | crLf) & lanes, kana & lanes, kSingleShift2);
+      // Lead: by the table of the pair transform on the lead's low six bits, one more for a trail
+      // of the second row. Trail: S2 + 0x02 in the second row; S2 + 0x61 below 0x80, S2 + 0x60 from.
+      const Mask secondRow = AtLeast(x, kSjisSecondRowTrail), secondRowAfter = AtLeast(after, kSjisSecondRowTrail);
+      Reg lead = _mm512_maskz_permutexvar_epi8(kAll, x, Load(kSjisLeadToEuc.bytes));  // the unmasked form warns
+      lead = _mm512_mask_add_epi8(lead, secondRowAfter, lead, Splat(1));
+      Reg trail = _mm512_add_epi8(x, _mm512_mask_blend_epi8(high, Splat(0x61), Splat(0x60)));
+      trail = _mm512_mask_add_epi8(trail, secondRow, x, Splat(0x02));
+      Reg y = _mm512_mask_mov_epi8(x, cr & ~crLf, Splat(kLf));  // a lone CR (a trail is set below)
+      y = _mm512_mask_mov_epi8(y, leads, lead);
+      y = _mm512_mask_mov_epi8(y, trails, trail);
+      Write(s, y, ~(dropped & single) & lanes, kana & single & lanes, kSingleShift2);
       if (stops != 0) {
         s.p += length;
         return;
