@@ -2,15 +2,16 @@
 // compiled for it (see CMakeLists.txt); ActiveKernels uses it only on a processor that has it.
 //
 // A block is one register of 64 input bytes. The byte classes are compared straight into masks,
-// one bit a lane, and the unit rules run on those masks as in the narrower kernels (UnitMasks):
-// the masks of the byte after each lane come from a second load one byte on, or from the lane
-// masks moved down one lane with the byte after the block in the last. Each lane is converted by
-// masked arithmetic, or by a table of the pair transform looked up 64 lanes at once; the lanes
-// that give no output are dropped by a byte compress into a register, and the bytes a unit adds
-// (the CR of a lone LF, the LF of a lone CR, the SS2 of a katakana) are put in by a byte expand
-// into registers with that byte in the gaps. (A compress straight to memory would be slow: on some
-// processors it is microcoded.) Blocks advance by 64 whatever they hold; a block with a lane for
-// the byte loop is written up to that lane, and the kernel returns there.
+// one bit a lane, or looked up in a table by byte permutes and tested into masks, and the unit
+// rules run on those masks as in the narrower kernels (UnitMasks): the masks of the byte after
+// each lane come from a second load one byte on, or from the lane masks moved down one lane with
+// the byte after the block in the last. Each lane is converted by masked arithmetic, or by tables
+// of the pair transform looked up 64 lanes at once; the lanes that give no output are dropped by a
+// byte compress into a register, and the bytes a unit adds (the CR of a lone LF, the LF of a lone
+// CR, the SS2 of a katakana) are put in by a byte expand into registers with that byte in the
+// gaps. (A compress straight to memory would be slow: on some processors it is microcoded.)
+// Blocks advance by 64 whatever they hold; a block with a lane for the byte loop is written up to
+// that lane, and the kernel returns there.
 #include "core/convert/pass_kernels.h"
 
 #if defined(__AVX512F__) && defined(__AVX512BW__) && defined(__AVX512VL__) && defined(__AVX512VBMI__) && \
@@ -49,6 +50,77 @@ constexpr LaneTable kSjisLeadToEuc = [] {
   return table;
 }();
 
+// The Shift_JIS lead byte of each EUC-JP lead byte, and the Shift_JIS trail byte of each EUC-JP
+// trail byte after an odd lead, by the pair transform itself, at their low seven bits (in which
+// the pair bytes differ): tables of two registers, looked up by a byte permute of both.
+constexpr uint8_t kLow7 = 0x7F;
+static_assert((kEucPairByte.lo & ~kLow7) == (kEucPairByte.hi & ~kLow7));
+struct PairTable {
+  alignas(64) uint8_t bytes[128];
+};
+constexpr uint8_t kEucOddLead = kEucPairByte.lo;
+static_assert(kEucOddLead & 1);
+constexpr PairTable kEucLeadToSjis = [] {
+  PairTable table{};
+  for (int b = kEucPairByte.lo; b <= kEucPairByte.hi; ++b) {
+    uint8_t lead = static_cast<uint8_t>(b), trail = kEucPairByte.lo;
+    EucPairToSjis(lead, trail);
+    table.bytes[b & kLow7] = lead;
+  }
+  return table;
+}();
+constexpr PairTable kEucOddTrailToSjis = [] {
+  PairTable table{};
+  for (int b = kEucPairByte.lo; b <= kEucPairByte.hi; ++b) {
+    uint8_t lead = kEucOddLead, trail = static_cast<uint8_t>(b);
+    EucPairToSjis(lead, trail);
+    table.bytes[b & kLow7] = trail;
+  }
+  return table;
+}();
+
+// For each byte: what a Shift_JIS trail byte adds to become the EUC-JP one (0x61 below 0x80,
+// 0x60 from there, 0x02 in the second row), by the pair transform itself, with the classes of
+// the byte in bits that no addend has. Looked up by two byte permutes of 128 entries and a blend.
+struct ByteTable {
+  alignas(64) uint8_t bytes[256];
+};
+constexpr uint8_t kTrailAddend = 0x63;      // the bits of the addends
+constexpr uint8_t kSecondRowAddend = 0x02;  // the bit of the second row's addend alone
+constexpr uint8_t kClassLead = 0x04, kClassKana = 0x08, kClassDropped = 0x10;
+
+// The trail byte of the first lead byte's pair with `trail`, less `trail`.
+constexpr uint8_t SjisTrailAddend(uint8_t trail) {
+  uint8_t lead = kSjisLeadLow.lo, converted = trail;
+  SjisPairToEuc(lead, converted);
+  return static_cast<uint8_t>(converted - trail);
+}
+
+constexpr ByteTable kSjisBytes = [] {
+  ByteTable table{};
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t b = static_cast<uint8_t>(i);
+    uint8_t entry = SjisTrailAddend(b);
+    if (kSjisLeadLow.Holds(b) || kSjisLeadHigh.Holds(b)) entry |= kClassLead;
+    if (kSjisKana.Holds(b)) entry |= kClassKana;
+    // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control bytes
+    // but CR and LF are dropped.
+    if ((kControl.Holds(b) && b != kLf && b != kCr) || (b >= 0x80 && !kSjisKana.Holds(b))) entry |= kClassDropped;
+    table.bytes[i] = entry;
+  }
+  return table;
+}();
+
+constexpr bool kSjisBytesHoldTheAddends = [] {
+  for (int b = 0; b < 256; ++b) {
+    const uint8_t entry = kSjisBytes.bytes[b], addend = SjisTrailAddend(static_cast<uint8_t>(b));
+    if ((entry & kTrailAddend) != addend) return false;
+    if (((entry & kSecondRowAddend) != 0) != (b >= kSjisSecondRowTrail)) return false;
+  }
+  return true;
+}();
+static_assert(kSjisBytesHoldTheAddends);
+
 struct Kernels512 : UnitMasks<64> {
   using Reg = __m512i;
   static constexpr int kLanes = 64;
@@ -67,6 +139,10 @@ struct Kernels512 : UnitMasks<64> {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, Splat(r.lo)), Splat(static_cast<uint8_t>(r.hi - r.lo)));
   }
   static int Count(Mask m) { return __builtin_popcountll(m); }
+  // The table's byte for each lane by its low seven bits.
+  static Reg Lookup128(const PairTable& table, Reg x) {
+    return _mm512_permutex2var_epi8(Load(table.bytes), x, Load(table.bytes + 64));
+  }
   static Mask Last(bool set) { return Mask{set} << (kLanes - 1); }  // the last lane, when set
 
   // Writes the first 32 lanes of y at s.o with `value` before each lane in `inserts`: each lane
@@ -167,18 +243,14 @@ struct Kernels512 : UnitMasks<64> {
       if (length == 0) break;
       const Mask lanes = Below(length);
 
-      // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF: the average of E1 and 0x60, or 0xE0.
-      // Trail: E2 - 0x02 after an even lead; after an odd one E2 - 0x61, one more above 0x7E.
+      // Lead, and trail after an odd lead: by tables of the pair transform; after an even lead the
+      // trail is E2 - 0x02.
       const Mask oddLeads = leads & _mm512_test_epi8_mask(x, Splat(1));
       const Mask oddTrails = (oddLeads << 1) | oddTrailFirst;
-      const Reg leadBase = _mm512_mask_blend_epi8(AtLeast(x, 0xDF), Splat(0x60), Splat(0xE0));
-      const Reg oddTrail = _mm512_sub_epi8(x, Splat(0x61));
-      const Mask stepOver = _mm512_cmpgt_epu8_mask(oddTrail, Splat(0x7E));
       Reg y = _mm512_mask_mov_epi8(x, loneCr, Splat(kLf));
-      y = _mm512_mask_avg_epu8(y, leads, x, leadBase);
+      y = _mm512_mask_mov_epi8(y, leads, Lookup128(kEucLeadToSjis, x));
       y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
-      y = _mm512_mask_mov_epi8(y, oddTrails, oddTrail);
-      y = _mm512_mask_add_epi8(y, oddTrails & stepOver, oddTrail, Splat(1));
+      y = _mm512_mask_mov_epi8(y, oddTrails, Lookup128(kEucOddTrailToSjis, x));
       Write(s, y, keep & lanes, inserts & lanes, kCr);
       if (stops != 0) {
         s.p += length;
@@ -199,34 +271,33 @@ struct Kernels512 : UnitMasks<64> {
     Mask trailFirst = 0;  // lane 0 is the trail of a lead the block before ended with
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = Load(s.p), after = Load(s.p + 1);
-      const Mask leadable = In(_mm512_xor_si512(x, Splat(kSjisLeadFlip)), kSjisLeadFlipped);
-      const Mask leads = LeadsOfRuns(leadable & ~trailFirst);
+      const uint8_t next = s.p[kLanes];
+      const Mask high = _mm512_movepi8_mask(x);  // the bytes from 0x80
+      const Reg bytes = _mm512_mask_blend_epi8(
+          high, _mm512_permutex2var_epi8(Load(kSjisBytes.bytes), x, Load(kSjisBytes.bytes + 64)),
+          _mm512_permutex2var_epi8(Load(kSjisBytes.bytes + 128), x, Load(kSjisBytes.bytes + 192)));
+      const Mask leads = LeadsOfRuns(_mm512_test_epi8_mask(bytes, Splat(kClassLead)) & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
       const Mask single = ~(leads | trails);
       // The classes of each byte and of the byte after it (from a second load one byte on), alone:
       // the unit a lane is in is applied last, so that they need not wait for the leads.
-      const Mask nul = _mm512_testn_epi8_mask(x, x), nulAfter = _mm512_testn_epi8_mask(after, after);
-      const Mask lf = Eq(x, kLf), cr = Eq(x, kCr), kana = In(x, kSjisKana);
-      const Mask high = _mm512_movepi8_mask(x);  // the bytes from 0x80
-      const Mask crLf = cr & Eq(after, kLf);
-      // A single byte from 0x80 is a katakana byte, 0x80 or 0xF0-0xFF; those and the control
-      // bytes but CR and LF are dropped, and the CR of CR LF.
-      const Mask dropped = (In(x, kControl) & ~(lf | cr)) | (high & ~kana) | crLf;
+      const Mask nul = _mm512_testn_epi8_mask(x, x), nulAfter = (nul >> 1) | Last(next == kNul);
+      const Mask cr = Eq(x, kCr), crLf = cr & Eq(after, kLf);
+      const Mask kana = _mm512_test_epi8_mask(bytes, Splat(kClassKana));
+      const Mask dropped = _mm512_test_epi8_mask(bytes, Splat(kClassDropped)) | crLf;  // and the CR of CR LF
       const Mask stops = nul | (leads & nulAfter);  // the byte loop takes a NUL trail
       const int length = stops != 0 ? FirstLane(stops) : kLanes;
       if (length == 0) break;
       const Mask lanes = Below(length);
 
-      // Lead: by the table of the pair transform on the lead's low six bits, one more for a trail
-      // of the second row. Trail: S2 + 0x02 in the second row; S2 + 0x61 below 0x80, S2 + 0x60 from.
-      const Mask secondRow = AtLeast(x, kSjisSecondRowTrail), secondRowAfter = AtLeast(after, kSjisSecondRowTrail);
-      Reg lead = _mm512_maskz_permutexvar_epi8(kAll, x, Load(kSjisLeadToEuc.bytes));  // the unmasked form warns
-      lead = _mm512_mask_add_epi8(lead, secondRowAfter, lead, Splat(1));
-      Reg trail = _mm512_add_epi8(x, _mm512_mask_blend_epi8(high, Splat(0x61), Splat(0x60)));
-      trail = _mm512_mask_add_epi8(trail, secondRow, x, Splat(0x02));
+      // Trail: plus its addend. Lead: by the table on its low six bits, one more for a trail of
+      // the second row.
+      const Mask secondRowAfter =
+          (_mm512_test_epi8_mask(bytes, Splat(kSecondRowAddend)) >> 1) | Last(next >= kSjisSecondRowTrail);
       Reg y = _mm512_mask_mov_epi8(x, cr & ~crLf, Splat(kLf));  // a lone CR (a trail is set below)
-      y = _mm512_mask_mov_epi8(y, leads, lead);
-      y = _mm512_mask_mov_epi8(y, trails, trail);
+      y = _mm512_mask_add_epi8(y, trails, x, _mm512_and_si512(bytes, Splat(kTrailAddend)));
+      y = _mm512_mask_permutexvar_epi8(y, leads, x, Load(kSjisLeadToEuc.bytes));
+      y = _mm512_mask_add_epi8(y, leads & secondRowAfter, y, Splat(1));
       Write(s, y, ~(dropped & single) & lanes, kana & single & lanes, kSingleShift2);
       if (stops != 0) {
         s.p += length;
