@@ -277,6 +277,26 @@ void ManuscriptCounter::Terminate() {
   t_.column = 0;
 }
 
+void ManuscriptCounter::Append(const ManuscriptCounter& following) {
+  if (terminated_) return;
+  // At a fresh start no line goes on and nothing is held, so the figures of the finished lines
+  // add up and the state between bytes is the following text's.
+  const CountTally& f = following.t_;
+  t_.lines += f.lines;
+  t_.characters += f.characters;
+  t_.crLfCount += f.crLfCount;
+  t_.crCount += f.crCount;
+  t_.classSeen |= f.classSeen;
+  t_.bareLf = t_.bareLf || f.bareLf;
+  t_.column = f.column;
+  t_.fullRows = f.fullRows;
+  t_.pendingCr = f.pendingCr;
+  t_.skipNext = f.skipNext;
+  held_ = following.held_;
+  heldByte_ = following.heldByte_;
+  terminated_ = following.terminated_;
+}
+
 ManuscriptCount ManuscriptCounter::Finish() {
   Terminate();
   ManuscriptCount count;

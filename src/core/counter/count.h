@@ -84,6 +84,12 @@ class ManuscriptCounter {
   void Feed(const char* bytes, size_t length);
   // Ends the text as its terminator would and returns the count. Later calls return it again.
   ManuscriptCount Finish();
+  // Takes the count of the text that follows this one as if Feed had been given its bytes:
+  // `following` (of the same settings) counted the text from a fresh start (text::FindFreshStart)
+  // on, and this text ends there. Nothing changes once this text has ended at its terminator.
+  void Append(const ManuscriptCounter& following);
+  // True once the terminator has ended the text: bytes fed after it are not looked at.
+  bool ended() const { return terminated_; }
 
   // The count's rule for one byte (not NUL) whose follower is known (0: the terminator): the step
   // that Feed takes byte by byte wherever it does not take a block at once. The layout walks the

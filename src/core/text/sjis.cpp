@@ -1,5 +1,7 @@
 #include "core/text/sjis.h"
 
+#include <cstring>
+
 namespace wrenna::text {
 
 size_t CharLengthAt(const char* bytes, size_t length, size_t pos) {
@@ -30,6 +32,19 @@ size_t FitPrefix(std::string_view bytes, size_t room) {
     if (end + step > room) return end;
     end += step;
   }
+}
+
+size_t FindFreshStart(const char* bytes, size_t length, size_t from) {
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes);
+  // The LF of a fresh start p is bytes[p - 1]; the byte before it is bytes[p - 2].
+  for (size_t at = from < 2 ? 1 : from - 1; at < length;) {
+    const void* lf = std::memchr(b + at, '\n', length - at);
+    if (lf == nullptr) break;
+    at = static_cast<size_t>(static_cast<const uint8_t*>(lf) - b);
+    if (b[at - 1] < 0x80) return at + 1;
+    ++at;
+  }
+  return kNoFreshStart;
 }
 
 }  // namespace wrenna::text

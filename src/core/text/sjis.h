@@ -44,4 +44,12 @@ size_t CharStartAtOrBefore(const char* bytes, size_t length, size_t from, size_t
 // cut at a limit (the text buffer, Replace, Replace All, the printed line).
 size_t FitPrefix(std::string_view bytes, size_t room);
 
+// A fresh start is the place right after an LF whose byte before is below 0x80. Neither byte can
+// lead a two-byte character in Shift_JIS or EUC-JP, so the LF is read as a unit of its own and
+// ends a line (or completes the CR LF before it), and nothing is carried past it: each conversion
+// pass, and the manuscript count, begun afresh there goes on exactly as one run over the whole
+// text does. The first fresh start p with from <= p <= length, or kNoFreshStart.
+inline constexpr size_t kNoFreshStart = static_cast<size_t>(-1);
+size_t FindFreshStart(const char* bytes, size_t length, size_t from);
+
 }  // namespace wrenna::text
