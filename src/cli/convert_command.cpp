@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/block_relay.h"
 #include "cli/commands.h"
+#include "cli/file_sections.h"
 #include "cli/input_pieces.h"
 #include "cli/interrupts.h"
 #include "cli/standard_streams.h"
@@ -118,11 +120,125 @@ class Output {
   SafeSave save_;
 };
 
+// Says that the NUL at offset `at` (from where reading began) ended the text before more input.
+void ReportNulEnd(uint64_t at) {
+  std::fprintf(stderr,
+               "wrenna-cli convert: the NUL byte at offset %llu ends the text; the input after it was not "
+               "converted\n",
+               static_cast<unsigned long long>(at));
+}
+
+// What the threads converting the sections of a file share. The failures are set in a
+// section's turn and read once the threads have ended.
+struct SectionWork {
+  PassKind kind;
+  FileSections& sections;
+  Output& output;
+  SectionTurns turns;
+  int readError = 0;         // errno of the read that failed, 0 when none did
+  bool writeFailed = false;  // a write failed (and said so)
+};
+
+// Output a section's output block may hold: its planned bytes' worth. A section that grows
+// beyond (with no fresh start for long) is written on as it is converted, in its turn.
+constexpr size_t kHeldOutput = ConversionPass::MaxOutput(FileSections::kSectionSize);
+
+// One section's output: held in its thread's block until the section's turn comes, then written.
+class SectionOutput {
+ public:
+  SectionOutput(SectionWork& work, size_t k, std::vector<uint8_t>& block) : work_(work), k_(k), block_(block) {
+    block_.resize(kHeldOutput);
+  }
+  // Room for `length` more bytes, what is held written first when the block has not that much
+  // left; null once the turns were stopped or a write failed.
+  uint8_t* Room(size_t length) {
+    if (held_ + length > block_.size() && !Flush()) return nullptr;
+    return block_.data() + held_;
+  }
+  void Add(size_t length) { held_ += length; }
+  // Waits for the section's turn, once; false when the turns were stopped.
+  bool TakeTurn() { return inTurn_ || (inTurn_ = work_.turns.WaitFor(k_)); }
+  // Writes what is held, in the section's turn; false once the turns were stopped or a write
+  // failed (the turns are then stopped).
+  bool Flush() {
+    if (!TakeTurn()) return false;
+    if (!work_.output.Write(block_.data(), held_)) {
+      work_.writeFailed = true;
+      work_.turns.Stop();
+      return false;
+    }
+    held_ = 0;
+    return true;
+  }
+
+ private:
+  SectionWork& work_;
+  size_t k_;
+  std::vector<uint8_t>& block_;
+  size_t held_ = 0;
+  bool inTurn_ = false;
+};
+
+// Converts section k with a pass of its own and writes its output in its turn, then ends the
+// turn. False when nothing after it is to be converted (a NUL, a failure, the turns stopped).
+bool ConvertSection(SectionWork& work, size_t k, std::vector<uint8_t>& input, std::vector<uint8_t>& block) {
+  SectionOutput out(work, k, block);
+  ConversionPass pass(work.kind);
+  uint64_t nulAt = 0, readTo = 0;
+  bool stopped = false;
+  FileSections::Span span;
+  const bool read = work.sections.SpanOf(k, span) &&
+                    work.sections.ReadSpan(span, input, [&](const uint8_t* data, size_t length, uint64_t after) {
+                      uint8_t* room = out.Room(ConversionPass::MaxOutput(length));
+                      if (room == nullptr) return !(stopped = true);
+                      const FeedResult result = pass.Feed(data, length, room);
+                      out.Add(result.written);
+                      nulAt = after - length + result.consumed - 1;
+                      readTo = after;
+                      return !pass.ended();
+                    });
+  if (stopped || !out.TakeTurn()) return false;
+  if (!read) {
+    work.readError = errno != 0 ? errno : EIO;
+    work.turns.Stop();
+    return false;
+  }
+  if (!out.Flush()) return false;
+  work.sections.Consumed(readTo);
+  if (pass.ended()) {
+    if (work.sections.HasBytesAfter(nulAt + 1)) ReportNulEnd(nulAt - work.sections.start());
+    work.turns.Stop();
+    return false;
+  }
+  work.turns.Pass();
+  return true;
+}
+
+// Converts a large regular file section by section on several threads, each writing its
+// section's output in turn. Returns the exit code; the output is then still to be committed.
+int ConvertSections(PassKind kind, FileSections& sections, const char* inputName, Output& output) {
+  SectionWork work{kind, sections, output, {}};
+  RunSections(sections.count(), kSectionThreads, work.turns,
+              [&work, input = std::vector<uint8_t>(), block = std::vector<uint8_t>()](size_t k) mutable {
+                return ConvertSection(work, k, input, block);
+              });
+  if (work.writeFailed) return kExitFailure;
+  if (work.readError != 0) {
+    errno = work.readError;
+    ReportFileError("cannot read", inputName);
+    return kExitFailure;
+  }
+  return 0;
+}
+
 // Runs the pass from input to output in pieces: this thread converts each piece while a second
-// one writes the pieces before, from a ring of output blocks. Returns the exit code; the output
-// is then still to be committed.
+// one writes the pieces before, from a ring of output blocks; a large regular file is converted
+// by sections on several threads instead. Returns the exit code; the output is then still to be
+// committed.
 int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& output) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // to standard output, written straight from the blocks
+  if (const std::unique_ptr<FileSections> sections = FileSections::Of(input))
+    return ConvertSections(kind, *sections, inputName, output);
   InputPieces pieces(input, false);
   BlockRelay converted(ConversionPass::MaxOutput(InputPieces::kPieceSize), kOutputBlocks);
   bool writeFailed = false;  // set by the writer before it stops the relay
@@ -147,12 +263,8 @@ int ConvertStream(PassKind kind, FILE* input, const char* inputName, Output& out
     if (out == nullptr) break;  // the writer failed
     const FeedResult result = pass.Feed(piece, length, out);
     converted.Publish(result.written);
-    if (pass.ended() && (result.consumed < length || pieces.Next(piece, length))) {
-      std::fprintf(stderr,
-                   "wrenna-cli convert: the NUL byte at offset %llu ends the text; the input after it "
-                   "was not converted\n",
-                   static_cast<unsigned long long>(offset + result.consumed - 1));
-    }
+    if (pass.ended() && (result.consumed < length || pieces.Next(piece, length)))
+      ReportNulEnd(offset + result.consumed - 1);
     offset += length;
   }
   converted.Close();

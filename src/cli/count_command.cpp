@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/counter_options.h"
+#include "cli/file_sections.h"
 #include "cli/input_pieces.h"
 #include "core/counter/count.h"
 
@@ -20,9 +22,53 @@ const char kCountUsage[] =
     "(20, 20, the default kinsoku set); --cells, --lines and --kinsoku (code page 932 bytes)\n"
     "override them.\n";
 
+// What the threads counting the sections of a file share: the count of the sections whose turn
+// has come, and whether a read failed (set in a section's turn, read once the threads ended).
+struct SectionCount {
+  const FileSections& sections;
+  const counter::CounterSettings& settings;
+  counter::ManuscriptCounter total;
+  SectionTurns turns;
+  bool readFailed = false;
+};
+
+// Counts section k with a count of its own and joins it to the total in its turn. False when
+// nothing after it is to be counted (the terminator, a failure, the turns stopped).
+bool CountSection(SectionCount& work, size_t k, std::vector<uint8_t>& input) {
+  counter::ManuscriptCounter count(work.settings.cellsPerLine, work.settings.kinsokuSet);
+  FileSections::Span span;
+  const bool read = work.sections.SpanOf(k, span) &&
+                    work.sections.ReadSpan(span, input, [&count](const uint8_t* data, size_t length, uint64_t) {
+                      count.Feed(reinterpret_cast<const char*>(data), length);
+                      return !count.ended();
+                    });
+  if (!work.turns.WaitFor(k)) return false;
+  work.readFailed = !read;
+  work.total.Append(count);
+  if (!read || work.total.ended()) {
+    work.turns.Stop();
+    return false;
+  }
+  work.turns.Pass();
+  return true;
+}
+
+// Counts a large regular file section by section on several threads.
+counter::ManuscriptCount CountSections(const FileSections& sections, const counter::CounterSettings& settings,
+                                       bool& readFailed) {
+  SectionCount work{sections, settings, {settings.cellsPerLine, settings.kinsokuSet}, {}};
+  RunSections(sections.count(), kSectionThreads, work.turns,
+              [&work, input = std::vector<uint8_t>()](size_t k) mutable { return CountSection(work, k, input); });
+  readFailed = work.readFailed;
+  return work.total.Finish();
+}
+
 // Counts the stream in pieces (InputPieces); the text need not fit in memory. Reading stops at
-// the NUL that ends the text, so an endless stream of NULs ends too.
+// the NUL that ends the text, so an endless stream of NULs ends too. A large regular file is
+// counted by sections on several threads.
 counter::ManuscriptCount CountStream(std::FILE* in, const counter::CounterSettings& settings, bool& readFailed) {
+  if (const std::unique_ptr<FileSections> sections = FileSections::Of(in))
+    return CountSections(*sections, settings, readFailed);
   InputPieces pieces(in, true);
   counter::ManuscriptCounter counter(settings.cellsPerLine, settings.kinsokuSet);
   const uint8_t* bytes;

@@ -19,17 +19,6 @@ namespace {
 constexpr int kBlocks = 4;  // blocks the reader thread fills ahead of the caller
 
 #ifndef _WIN32
-// A mapped file that another program cut shorter while it was read faults on the pages that are
-// gone: the command ends with a message, and the temporary file of a save in progress goes.
-void OnInputFault(int) {
-  static const char kMessage[] = "wrenna-cli: the input file became shorter while it was read\n";
-  RemoveInterruptFile();
-  if (write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
-    // nothing more to be done
-  }
-  _exit(1);
-}
-
 // The size of a regular file open as fd, or -1 when fd is anything else.
 int64_t RegularFileSize(int fd) {
   struct stat status;
@@ -39,6 +28,26 @@ int64_t RegularFileSize(int fd) {
 #endif
 
 }  // namespace
+
+#ifndef _WIN32
+void EndOnShorterInput() {
+  static const char kMessage[] = "wrenna-cli: the input file became shorter while it was read\n";
+  RemoveInterruptFile();
+  if (write(STDERR_FILENO, kMessage, sizeof kMessage - 1) < 0) {
+    // nothing more to be done
+  }
+  _exit(1);
+}
+
+void EndOnShorterMappedInput() {
+  // A mapped file that another program cut shorter while it was read faults on the pages that
+  // are gone.
+  struct sigaction action = {};
+  action.sa_handler = [](int) { EndOnShorterInput(); };
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+}
+#endif
 
 InputPieces::InputPieces(std::FILE* stream, bool stopAtNul) : stream_(stream), stopAtNul_(stopAtNul) {
 #ifndef _WIN32
@@ -51,10 +60,7 @@ InputPieces::InputPieces(std::FILE* stream, bool stopAtNul) : stream_(stream), s
     position_ = static_cast<uint64_t>(start);
     size_ = static_cast<uint64_t>(size);
     posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    struct sigaction action = {};
-    action.sa_handler = OnInputFault;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, nullptr);
+    EndOnShorterMappedInput();
     return;
   }
 #endif

@@ -16,6 +16,12 @@
 
 #include "cli/block_relay.h"
 
+// Ends the program when the input file became shorter while it was read: a message, and the
+// temporary file of a save in progress goes first. Safe in a signal handler. POSIX systems only.
+[[noreturn]] void EndOnShorterInput();
+// Makes the fault of a mapped input file that another program cut shorter end the program so.
+void EndOnShorterMappedInput();
+
 class InputPieces {
  public:
   // Bytes of one piece at most: large enough that a call, a mapping or a hand-over between the

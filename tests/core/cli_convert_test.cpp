@@ -111,6 +111,29 @@ TEST_F(CliConvertTest, EveryKindOfInputGivesTheSameBytes) {
   EXPECT_NE(std::string::npos, system.out.find("\nPid:")) << system.out;
 }
 
+// A large file is converted in sections that begin at line starts; they must meet anywhere: in
+// mixed text, across a stretch of 1.3 MB where no line may begin one (each LF follows a lead
+// byte, and may be its second byte), and at a NUL in a late section, which ends the text there.
+TEST_F(CliConvertTest, LargeFilesInSectionsGiveTheBytesOfOneRun) {
+  std::string noLineStart;
+  while (noLineStart.size() < 1300000) noLineStart += Hex("82 0A A4 0A 41 42 E0 0A 8E");
+  const std::string text = LargeMixedText(700001) + noLineStart + LargeMixedText(600000);
+  const std::string withNul = text + std::string(1, '\0') + LargeMixedText(400000);
+  for (const Subcommand& sub : kSubcommands) {
+    for (const bool nul : {false, true}) {
+      const std::string& input = nul ? withNul : text;
+      Write("in", input);
+      const Run run = Cli(std::string("convert ") + sub.name + " in");
+      EXPECT_EQ(0, run.exitCode) << sub.name << ": " << run.err;
+      const std::string expected = ConvertAll(sub.kind, input);
+      EXPECT_EQ(expected.size(), run.out.size()) << sub.name << " on " << input.size() << " bytes";
+      EXPECT_TRUE(expected == run.out) << sub.name << " on " << input.size() << " bytes";
+      const std::string note = "NUL byte at offset " + std::to_string(text.size()) + " ";
+      EXPECT_EQ(nul, run.err.find(note) != std::string::npos) << sub.name << ": " << run.err;
+    }
+  }
+}
+
 TEST_F(CliConvertTest, NulEndsTheTextAndSaysSoWhenInputFollows) {
   struct NulCase {
     std::string input, expected;

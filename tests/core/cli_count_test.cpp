@@ -73,6 +73,23 @@ TEST_F(CliCountTest, LargeInputCountsLikeTheWholeText) {
   EXPECT_EQ(out, piped.out);
 }
 
+// A large file is counted in sections that begin at line starts; they must meet anywhere: in
+// prose whose lines fill and hang, across a stretch of 1.2 MB where no line may begin one (each
+// LF follows a lead byte, which takes it as its second byte), and at a NUL in a late section.
+TEST_F(CliCountTest, LargeFilesInSectionsCountAsOneText) {
+  const std::string line = Sjis("吾輩は猫である。名前はまだ無い。どこで生れたか頓と見当がつかぬ。「ｶﾀｶﾅ」") + "\r\n";
+  std::string prose, noLineStart;
+  while (prose.size() < 900001) prose += line + std::string(prose.size() % 23, 'a') + "\n";
+  while (noLineStart.size() < 1200000) noLineStart += Sjis("猫。") + "\x82\n\x88\r\n";
+  const std::string text = prose + noLineStart + prose.substr(0, 500000);
+  const std::string withNul = text + std::string(1, '\0') + prose;
+  for (const std::string& input : {text, withNul}) {
+    Write("big.txt", input);
+    ASSERT_EQ(0, Run("big.txt")) << err;
+    EXPECT_EQ(Expected(input, 20, 20, texts::kKinsokuDefault), out) << input.size();
+  }
+}
+
 TEST_F(CliCountTest, ErrorsGoToStandardErrorWithAnExitCode) {
   const struct {
     const char* args;

@@ -1,0 +1,151 @@
+#include "cli/file_sections.h"
+
+#include <cerrno>
+
+#include "cli/input_pieces.h"
+#include "core/text/sjis.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#ifdef _WIN32
+std::unique_ptr<FileSections> FileSections::Of(std::FILE*) { return nullptr; }
+FileSections::~FileSections() = default;
+bool FileSections::SpanOf(size_t, Span&) const { return false; }
+bool FileSections::ReadSpan(const Span&, std::vector<uint8_t>&, const TakePiece&) const { return false; }
+bool FileSections::FindFrom(uint64_t, uint64_t, uint64_t&) const { return false; }
+#else
+namespace {
+
+// pread, again when a signal cut it short.
+ssize_t ReadAt(int fd, uint8_t* buffer, size_t length, uint64_t at) {
+  ssize_t got;
+  do {
+    got = pread(fd, buffer, length, static_cast<off_t>(at));
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// A window of a file's mapping, with its pages, unmapped when it goes.
+class MappedWindow {
+ public:
+  // Maps `length` bytes at file offset `at`; data() is null when they cannot be mapped (or
+  // length is 0).
+  MappedWindow(int fd, uint64_t at, size_t length) {
+    if (length == 0) return;
+    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    const uint64_t start = at / page * page;  // a mapping starts on a page
+    size_ = static_cast<size_t>(at - start) + length;
+    base_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
+    if (base_ == MAP_FAILED) base_ = nullptr;
+    if (base_ != nullptr) data_ = static_cast<const uint8_t*>(base_) + (at - start);
+  }
+  ~MappedWindow() {
+    if (base_ != nullptr) munmap(base_, size_);
+  }
+  MappedWindow(const MappedWindow&) = delete;
+  MappedWindow& operator=(const MappedWindow&) = delete;
+  const uint8_t* data() const { return data_; }
+
+ private:
+  void* base_ = nullptr;
+  size_t size_ = 0;
+  const uint8_t* data_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSections> FileSections::Of(std::FILE* stream) {
+  const int fd = fileno(stream);
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  const off_t start = lseek(fd, 0, SEEK_CUR);
+  if (start < 0 || status.st_size - start <= static_cast<off_t>(kSectionSize)) return nullptr;
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  EndOnShorterMappedInput();
+  return std::unique_ptr<FileSections>(
+      new FileSections(fd, static_cast<uint64_t>(start), static_cast<uint64_t>(status.st_size)));
+}
+
+FileSections::FileSections(int fd, uint64_t start, uint64_t size)
+    : fd_(fd),
+      start_(start),
+      size_(size),
+      count_(static_cast<size_t>((size - start + kSectionSize - 1) / kSectionSize)),
+      consumed_(start) {}
+
+FileSections::~FileSections() { lseek(fd_, static_cast<off_t>(consumed_), SEEK_SET); }
+
+bool FileSections::SpanOf(size_t k, Span& span) const {
+  const uint64_t planned = start_ + k * kSectionSize, next = planned + kSectionSize;
+  span = Span();
+  span.begin = planned;
+  span.end = planned;
+  if (k > 0) {
+    uint64_t begin;
+    if (!FindFrom(planned, std::min(next, size_), begin)) return false;
+    if (begin == kNone) return true;  // the section before reads on over this one
+    span.begin = begin;
+  }
+  span.toTheEnd = k + 1 == count_;
+  if (!span.toTheEnd) {
+    uint64_t end;
+    if (!FindFrom(next, size_, end)) return false;
+    span.toTheEnd = end == kNone;  // no fresh start after this one: it reads the rest
+    span.end = span.toTheEnd ? size_ : end;
+  }
+  return true;
+}
+
+bool FileSections::FindFrom(uint64_t from, uint64_t limit, uint64_t& found) const {
+  found = kNone;
+  // A fresh start p needs the bytes at p - 2 and p - 1; windows overlap by those two bytes, and
+  // grow, since most lines are short but a text may hold none.
+  uint8_t buffer[64 * 1024];
+  size_t window = 4096;
+  for (uint64_t at = from - 2; at + 2 <= limit;) {
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(window, limit - at));
+    const ssize_t got = ReadAt(fd_, buffer, want, at);
+    if (got < 0) return false;
+    if (got < 3) return true;  // the file ended (or became shorter): reading finds out
+    const size_t p = wrenna::text::FindFreshStart(reinterpret_cast<const char*>(buffer), static_cast<size_t>(got), 2);
+    if (p != wrenna::text::kNoFreshStart) {
+      if (at + p < limit) found = at + p;
+      return true;
+    }
+    at += static_cast<uint64_t>(got) - 2;
+    window = std::min(sizeof buffer, 2 * window);
+  }
+  return true;
+}
+
+bool FileSections::ReadSpan(const Span& span, std::vector<uint8_t>& buffer, const TakePiece& take) const {
+  const uint64_t planned = span.toTheEnd ? size_ : span.end;  // the bytes that are mapped
+  for (uint64_t at = span.begin;;) {
+    const bool within = at < planned;
+    if (!within && !span.toTheEnd) return true;
+    const size_t want = static_cast<size_t>(within ? std::min<uint64_t>(kPieceSize, planned - at) : kPieceSize);
+    const MappedWindow window(fd_, at, within ? want : 0);
+    const uint8_t* data = window.data();
+    size_t got = want;
+    if (data == nullptr) {
+      // Beyond the planned size (a file that grew), or a file that cannot be mapped: read.
+      buffer.resize(kPieceSize);
+      const ssize_t read = ReadAt(fd_, buffer.data(), want, at);
+      if (read < 0) return false;
+      if (read == 0) {
+        if (within) EndOnShorterInput();
+        return true;
+      }
+      data = buffer.data();
+      got = static_cast<size_t>(read);
+    }
+    at += got;
+    if (!take(data, got, at)) return true;
+  }
+}
+#endif
