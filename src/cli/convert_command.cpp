@@ -197,9 +197,10 @@ bool ConvertSection(SectionWork& work, size_t k, std::vector<uint8_t>& input, st
                       readTo = after;
                       return !pass.ended();
                     });
+  const int readError = read ? 0 : (errno != 0 ? errno : EIO);  // before the wait changes errno
   if (stopped || !out.TakeTurn()) return false;
   if (!read) {
-    work.readError = errno != 0 ? errno : EIO;
+    work.readError = readError;
     work.turns.Stop();
     return false;
   }
