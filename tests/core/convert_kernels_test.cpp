@@ -1,6 +1,7 @@
 // The block kernels against the byte loop: each kernel this processor runs must give the bytes
 // of the scalar reference for every byte class at every offset of a block, across the boundary
-// of two blocks and of two pieces, and for long texts that mix all classes.
+// of two blocks and of two pieces, for blocks of many added and dropped bytes, and for long texts
+// that mix all classes.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -131,6 +132,38 @@ TEST_P(BlockKernels, MixedTextsGiveTheReferenceBytesInAnyPieces) {
       KernelsInUse kernels(GetParam());
       ASSERT_TRUE(expected == Fed(kind, text, {})) << ActiveKernels().name << " round " << round;
       ASSERT_TRUE(expected == Fed(kind, text, cuts)) << ActiveKernels().name << " round " << round;
+    }
+  }
+}
+
+// Blocks whose bytes out come near 64 from either side: runs of units that add a byte (a
+// katakana byte, an LF) and of units that drop one (a control byte, the CR of CR LF), of every
+// length in either order.
+TEST_P(BlockKernels, BlocksOfManyAddedAndDroppedBytesGiveTheReferenceBytes) {
+  for (PassKind kind : kKinds) {
+    for (const char* addsHex : {"B1", "0A"}) {
+      for (const char* dropsHex : {"01", "0D 0A"}) {
+        const std::string adds = Hex(addsHex), drops = Hex(dropsHex);
+        for (int added = 0; added <= 64; ++added) {
+          for (int dropped : {0, 1, 2, 3, 8, 16, 31, 32, 33}) {
+            for (bool addsFirst : {true, false}) {
+              std::string run;
+              for (int i = 0; i < added; ++i) run += adds;
+              std::string dropRun;
+              for (int i = 0; i < dropped; ++i) dropRun += drops;
+              const std::string text =
+                  "abc" + (addsFirst ? run + "xyz" + dropRun : dropRun + "xyz" + run) + std::string(200, 'a');
+              const std::string expected = Reference(kind, text);
+              KernelsInUse kernels(GetParam());
+              const std::string fed = Fed(kind, text, {});
+              ASSERT_TRUE(expected == fed) << ActiveKernels().name << " pass " << int(kind) << " " << added << " x "
+                                           << addsHex << ", " << dropped << " x " << dropsHex << "\n"
+                                           << ToHex(expected) << "\n"
+                                           << ToHex(fed);
+            }
+          }
+        }
+      }
     }
   }
 }

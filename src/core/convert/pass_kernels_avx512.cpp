@@ -145,12 +145,17 @@ struct Kernels512 : UnitMasks<64> {
   }
   static Mask Last(bool set) { return Mask{set} << (kLanes - 1); }  // the last lane, when set
 
-  // Writes the first 32 lanes of y at s.o with `value` before each lane in `inserts`: each lane
-  // is a 1 in the expand mask, after a 0 for its insert. Stores 64 bytes.
-  __attribute__((always_inline)) static void WriteHalf(Scan& s, Reg y, uint32_t inserts, Reg value) {
+  // The expand mask of 32 lanes with an insert before each lane in `inserts`: each lane is a 1,
+  // after a 0 for its insert; 32 + Count(inserts) bits.
+  static Mask ExpandMask(uint32_t inserts) {
     constexpr uint64_t kByteSlots = 0xAAAAAAAAAAAAAAAAu, kInsertSlots = 0x5555555555555555u;
-    const Mask bytes = _pext_u64(kByteSlots, _pdep_u64(inserts, kInsertSlots) | kByteSlots);
-    Store(s.o, _mm512_mask_expand_epi8(value, bytes, y));
+    return _pext_u64(kByteSlots, _pdep_u64(inserts, kInsertSlots) | kByteSlots);
+  }
+
+  // Writes the first 32 lanes of y at s.o with `value` before each lane in `inserts`. Stores 64
+  // bytes.
+  __attribute__((always_inline)) static void WriteHalf(Scan& s, Reg y, uint32_t inserts, Reg value) {
+    Store(s.o, _mm512_mask_expand_epi8(value, ExpandMask(inserts), y));
     s.o += 32 + Count(inserts);
   }
 
@@ -158,6 +163,20 @@ struct Kernels512 : UnitMasks<64> {
   __attribute__((always_inline)) static void WriteKept(Scan& s, Reg y, Mask keep) {
     Store(s.o, _mm512_maskz_compress_epi8(keep, y));
     s.o += Count(keep);
+  }
+
+  // Write for blocks that mostly drop at least as many lanes as they insert bytes: when the bytes
+  // fit in 64, by one expand of the compressed lanes (the high half's mask after the low half's
+  // bits), else by Write. Stores up to 128 bytes.
+  __attribute__((always_inline)) static void WriteFew(Scan& s, Reg y, Mask keep, Mask inserts, uint8_t value) {
+    const Mask packedInserts = _pext_u64(inserts, keep);
+    const int length = Count(keep) + Count(packedInserts);
+    if (length > kLanes) return Write(s, y, keep, inserts, value);
+    const uint32_t low = static_cast<uint32_t>(packedInserts);
+    const int highStart = 32 + Count(low);  // below 64 unless the low half's bits are all there are
+    const Mask high = highStart < 64 ? ExpandMask(static_cast<uint32_t>(packedInserts >> 32)) << (highStart & 63) : 0;
+    Store(s.o, _mm512_mask_expand_epi8(Splat(value), ExpandMask(low) | high, _mm512_maskz_compress_epi8(keep, y)));
+    s.o += length;
   }
 
   // Writes the lanes of y in `keep` at s.o, in order, with `value` before each lane in `inserts`
@@ -276,7 +295,11 @@ struct Kernels512 : UnitMasks<64> {
       const Reg bytes = _mm512_mask_blend_epi8(
           high, _mm512_permutex2var_epi8(Load(kSjisBytes.bytes), x, Load(kSjisBytes.bytes + 64)),
           _mm512_permutex2var_epi8(Load(kSjisBytes.bytes + 128), x, Load(kSjisBytes.bytes + 192)));
-      const Mask leads = LeadsOfRuns(_mm512_test_epi8_mask(bytes, Splat(kClassLead)) & ~trailFirst);
+      // In a general register: the carry from the block before is then cleared there (two
+      // instructions), not by a masked test that the next block waits on.
+      Mask leadable = _mm512_test_epi8_mask(bytes, Splat(kClassLead));
+      asm("" : "+r"(leadable));
+      const Mask leads = LeadsOfRuns(leadable & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
       const Mask single = ~(leads | trails);
       // The classes of each byte and of the byte after it (from a second load one byte on), alone:
@@ -298,7 +321,7 @@ struct Kernels512 : UnitMasks<64> {
       y = _mm512_mask_add_epi8(y, trails, x, _mm512_and_si512(bytes, Splat(kTrailAddend)));
       y = _mm512_mask_permutexvar_epi8(y, leads, x, Load(kSjisLeadToEuc.bytes));
       y = _mm512_mask_add_epi8(y, leads & secondRowAfter, y, Splat(1));
-      Write(s, y, ~(dropped & single) & lanes, kana & single & lanes, kSingleShift2);
+      WriteFew(s, y, ~(dropped & single) & lanes, kana & single & lanes, kSingleShift2);  // a CR LF drops its CR
       if (stops != 0) {
         s.p += length;
         return;
