@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/app_fixture.h"
+#include "support/screen_pixels.h"
 #include "win/app/commands.h"
 #include "win/text/text_view.h"
 
@@ -170,6 +171,27 @@ TEST_F(MainWindowTest, EditCommandsWorkOnTheSelection) {
   Command(kCmdClear);
   EXPECT_EQ("", DocumentText());
   EXPECT_TRUE(modal.seen().empty());
+}
+
+// The system tells top-level windows alone of a changed setting (font smoothing), screen depth or
+// system colours: the main window passes it on, and the text is drawn anew, the same as before
+// on an unchanged screen.
+TEST_F(MainWindowTest, SystemChangesReachTheEditControlWhichDrawsAnew) {
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += Sjis("吾輩は猫である。名前はまだ無い。") + "abc\r\n";
+  SetDocumentText(text);
+  SetFocus(nullptr);  // no caret in the pictures
+  UpdateWindow(g_main.edit);
+  const std::vector<COLORREF> before = Pixels(g_main.edit);
+  const UINT kMessages[] = {WM_SETTINGCHANGE, WM_DISPLAYCHANGE, WM_SYSCOLORCHANGE};
+  for (UINT message : kMessages) {
+    ValidateRect(g_main.edit, nullptr);
+    const WPARAM wParam = message == WM_DISPLAYCHANGE ? 32 : message == WM_SETTINGCHANGE ? SPI_SETFONTSMOOTHING : 0;
+    SendMessageA(g_main.window, message, wParam, 0);
+    EXPECT_TRUE(GetUpdateRect(g_main.edit, nullptr, FALSE)) << message;
+    UpdateWindow(g_main.edit);
+    EXPECT_TRUE(before == Pixels(g_main.edit)) << message;
+  }
 }
 
 TEST_F(MainWindowTest, OutOfSpaceNotificationShowsTheErrorBox) {

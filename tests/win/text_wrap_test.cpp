@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/modal.h"
+#include "support/screen_pixels.h"
 #include "support/text_host.h"
 #include "win/text/text_view.h"
 
@@ -296,30 +297,6 @@ TEST_F(TextWrapTest, TheHorizontalRangeFollowsTheWidestLineThereIs) {
   PumpMessages();
   EXPECT_GT(HorizontalMax(unwrapped), 400);
   DestroyWindow(unwrapped);
-}
-
-// The pixels as the screen shows them: of the client area, or of the whole window with its frame.
-std::vector<COLORREF> Pixels(HWND window, bool frame = false) {
-  RECT area;
-  if (frame) {
-    GetWindowRect(window, &area);
-    OffsetRect(&area, -area.left, -area.top);
-  } else {
-    GetClientRect(window, &area);
-  }
-  HDC dc = frame ? GetWindowDC(window) : GetDC(window);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, area.right, area.bottom);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY);
-  std::vector<COLORREF> pixels;
-  for (int y = 0; y < area.bottom; ++y)
-    for (int x = 0; x < area.right; ++x) pixels.push_back(GetPixel(memory, x, y));
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(window, dc);
-  return pixels;
 }
 
 TEST_F(TextWrapTest, ScrollingLandsWhereItShouldAndPaintsWhatAFullRepaintPaints) {

@@ -51,6 +51,23 @@ ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* nam
   return RegisterClassExA(&wc);
 }
 
+bool PassOnToChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_SETTINGCHANGE && message != WM_DISPLAYCHANGE && message != WM_SYSCOLORCHANGE) return false;
+  MSG passed{};
+  passed.message = message;
+  passed.wParam = wParam;
+  passed.lParam = lParam;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        const MSG& m = *reinterpret_cast<const MSG*>(data);
+        SendMessageA(child, m.message, m.wParam, m.lParam);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&passed));
+  return true;
+}
+
 int RunMessageLoop() {
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) DeliverLoopMessage(&msg);

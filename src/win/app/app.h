@@ -30,6 +30,11 @@ int StartApplication(HINSTANCE instance);
 // window colour as background; menu and icon may be none. The result's low word is 0 on failure.
 ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* name, const char* menu, HICON icon);
 
+// Passes a message that the system sends to top-level windows only, but that their children
+// must see too (a changed setting such as font smoothing, the screen's depth, the system colours),
+// on to every child of window; false, with nothing sent, for any other message.
+bool PassOnToChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // Opens a window in place of the one *slot names: that one is destroyed first (its WM_DESTROY
 // forgets it), then create() makes the new one, kept in *slot, shown and drawn. 1, or 0 when
 // the creation failed (*slot names none then).

@@ -137,6 +137,7 @@ namespace {
 
 // The main window's messages, each group to its handler.
 LRESULT HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PassOnToChildren(window, message, wParam, lParam)) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE: OnCreate(window); return 0;
     case WM_SIZE: MoveWindow(g_main.edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE); return 0;

@@ -87,6 +87,7 @@ HWND CounterSettingsWindow() { return g_settingsEditor.window; }
 HWND CounterSettingsEdit() { return g_settingsEditor.edit; }
 
 LRESULT CALLBACK CounterSettingsWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (PassOnToChildren(window, message, wParam, lParam)) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE: CreateSettingsEdit(window); return 0;
     case WM_COMMAND:

@@ -50,6 +50,14 @@ void SetKinsokuSet(TextView& view, const char* set) {
   RefreshView(view);
 }
 
+// A setting (font smoothing, for one) or the screen's depth changed: the characters are drawn
+// and kept anew, and the back buffer is made again in the kind the screen now takes.
+void RenewDrawing(TextView& view) {
+  ForgetGlyphCells(view);
+  FreeBackBuffer(view);
+  InvalidateAll(view);
+}
+
 LRESULT DialogCode(const TextView& view) {
   LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
   if ((view.style & ES_MULTILINE) != 0) code |= DLGC_WANTALLKEYS;
@@ -85,6 +93,8 @@ bool HandleViewMessage(TextView& view, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ENABLE:
     case WM_SYSCOLORCHANGE: InvalidateAll(view); return true;
     case WM_THEMECHANGED: CloseBarTheme(view); return false;  // the frame is drawn anew as usual
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE: RenewDrawing(view); return false;
     case kRefreshScrollBars: RefreshScrollBars(view); return true;
     case kSetKinsokuSet: SetKinsokuSet(view, reinterpret_cast<const char*>(lParam)); return true;
     case WM_GETDLGCODE: *result = DialogCode(view); return true;
