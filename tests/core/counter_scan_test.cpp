@@ -59,12 +59,31 @@ std::string WithUnitAt(const std::string& unit, size_t offset, bool twoByteText)
 TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
   // CR, LF and their pairs, kinsoku characters (also as a pattern across two characters), a
   // two-byte character, katakana and its sound marks, control bytes, bytes of no class, a lead
-  // byte before a line end, runs of lead bytes, kinsoku characters after bytes without a cell.
-  const char* const kUnits[] = {
-      "\r",         "\n",       "\r\n", "\n\r", "\x81\x41", "\x81\x42\x81\x42", "\x81\x75\x82\xA0", "A\x81\x41",
-      "\x82\xA0",   "\xB1\xDE", "\xDF", "\t",   "\x80",     "\xFF\xF0\x40",     "\x82\r\n",         "\x82\x82\x82",
-      "\t\x81\x42", "\x80ab"};
-  const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab"};
+  // byte before a line end, runs of lead bytes, kinsoku characters after bytes without a cell,
+  // a hanging character right before a line end, hanging characters one after another. The
+  // third set hangs a lead byte before a byte that is then examined as a character of its own
+  // (and that byte before a lead byte), so that the bytes after a hang pair up the other way.
+  const char* const kUnits[] = {"\r",
+                                "\n",
+                                "\r\n",
+                                "\n\r",
+                                "\x81\x41",
+                                "\x81\x42\x81\x42",
+                                "\x81\x75\x82\xA0",
+                                "A\x81\x41",
+                                "\x82\xA0",
+                                "\xB1\xDE",
+                                "\xDF",
+                                "\t",
+                                "\x80",
+                                "\xFF\xF0\x40",
+                                "\x82\r\n",
+                                "\x82\x82\x82",
+                                "\t\x81\x42",
+                                "\x80\x61\x62",
+                                "\x81\x42\r\n",
+                                "\x82\xA0\x82\xA0\x82\xA0"};
+  const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab", "\x82\xA0\x82"};
   const std::vector<CountScan> scans = BlockScans();
   for (const char* unit : kUnits) {
     for (int32_t cells : {1, 3, 20}) {

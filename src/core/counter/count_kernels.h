@@ -62,8 +62,9 @@ inline constexpr int kKernelBlocks = 256;
 static_assert(kNulWindow + kBlock < static_cast<size_t>(kKernelBlocks) * kBlock, "a window in one call");
 
 // Counts whole blocks from p on while a byte beyond the block lies before end (no NUL before
-// end), at most kKernelBlocks, and returns where it stopped: near end, after kKernelBlocks, or at
-// a block it leaves to Step (a byte there faces the kinsoku test and hangs, or has no cell).
+// end), at most kKernelBlocks blocks' bytes, and returns where it stopped: near end, after those
+// bytes, or at a block it leaves to Step (a byte there faces the kinsoku test and has no cell). A
+// byte that hangs ends its block early: the next one begins right after it.
 using CountKernel = const uint8_t* (*)(CountTally& t, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end);
 
 // The kernels of each width; null when this build has none.

@@ -5,7 +5,8 @@
 // each kernel's file.
 // A source line's cells between two line ends are counted by population count; the cells at
 // which lines fill are picked out all at once, and only the byte after each faces the kinsoku
-// test, by one look at the set's pairs.
+// test, by one look at the set's pairs. A byte that hangs is taken here too: the block is counted
+// again up to it, and the next block begins after it.
 
 // The cells of one run within a source line, added to the line's column and full rows: the
 // count grows, and the cells at which lines fill are or-ed into fills.
@@ -19,13 +20,106 @@ inline void AddRun(uint64_t run, int32_t cells, uint64_t period, int32_t& column
   column += count - full * cells;
 }
 
-// Whether a block stops at its tested bytes: one without a cell (which leaves the line full for
-// the byte after it, Step's case), or one that hangs, by the set's pairs; candidates are tested
-// bytes among which are all that begin a pair.
-inline bool StopsAt(const KinsokuPairs& pairs, const uint8_t* p, uint64_t candidates, uint64_t noCell) {
-  uint64_t stop = noCell;
-  for (uint64_t left = candidates; left != 0; left &= left - 1) stop |= PairAt(pairs, p + LowestBit(left));
-  return stop != 0;
+// The tested bytes among candidates (among which are all that begin a pair) that hang, by the
+// set's pairs.
+inline uint64_t HangingBytes(const KinsokuPairs& pairs, const uint8_t* p, uint64_t candidates) {
+  uint64_t hang = 0;
+  for (uint64_t left = candidates; left != 0; left &= left - 1) {
+    const int at = LowestBit(left);
+    hang |= PairAt(pairs, p + at) << at;
+  }
+  return hang;
+}
+
+// One block counted from the state before it, or its bytes before a hanging one.
+struct BlockCount {
+  uint64_t sums;        // the counts of the bytes, as CountBlocks sums them
+  uint64_t tested;      // the examined bytes that face the kinsoku test
+  uint64_t candidates;  // those among them that may stop the block: that may hang or have no cell
+  uint64_t noCell;      // those among them without a cell
+  uint64_t kana;        // half-width katakana examined (while the count has seen none)
+  uint64_t bareLf;      // LF bytes not after a CR
+  // What the next block starts from: CountTally's column and full rows, whether its first byte
+  // is skipped, whether the byte before it is an examined CR.
+  int32_t column;
+  int64_t fullRows;
+  uint64_t skip;
+  uint64_t crBefore;
+};
+
+// Counts the block at p (a byte beyond it exists) from the state before it: its bytes below
+// before (all, or those before a hanging byte). The bytes that face the kinsoku test are the
+// first examined one when the line is full at the start, and the one examined after each cell
+// that fills a line; the caller tests them.
+template <class Ops>
+__attribute__((always_inline)) inline BlockCount CountBlock(const Ops& ops, const uint8_t* p, int32_t column,
+                                                            int64_t fullRows, uint64_t skip, uint64_t crBefore,
+                                                            int32_t cells, uint64_t period, uint64_t fresh,
+                                                            bool seekKana, uint64_t before) {
+  const BlockMasks m = ops.Classify(p, seekKana);
+  BlockCount b;
+  uint32_t skipAfter = static_cast<uint32_t>(skip);
+  const uint64_t examined = (m.lead | skip) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
+  const uint64_t cellBytes = m.cell & examined & before;
+  const uint64_t cr = m.cr & examined & before;
+  const uint64_t lf = m.line & ~m.cr & examined & before;
+  const uint64_t lfAfterCr = lf & ((cr << 1) | crBefore);  // the LF halves of CR LF end no line
+  b.bareLf = lf & ~lfAfterCr;
+  const uint64_t ends = cr | b.bareLf;
+  uint64_t tested = column == 0 && fullRows > 0 ? examined & (0 - examined) : 0;
+  uint64_t fills = 0;
+  // The line going on from before the block, up to the first line end; then each line after a
+  // line end, up to the next one or the block's end.
+  const uint64_t first = ends & (0 - ends);
+  int32_t blockColumn = column;
+  int64_t blockRows = fullRows;
+  AddRun<Ops>(cellBytes & (first - 1), cells, period, blockColumn, blockRows, fills);
+  if (ends != 0) {
+    // The line between the first two line ends without a branch (with one line end, the line
+    // after it, which the last step takes again), those between more in a loop.
+    const uint64_t rest = ends & (ends - 1);
+    const uint64_t second = rest & (0 - rest);
+    fills |= Ops::FreshFills(cellBytes & ~(first | (first - 1)) & (second - 1), cells, fresh, period);
+    uint64_t from = ~(second | (second - 1));  // the bits after the line end
+    if (second == 0) from = ~(first | (first - 1));
+    for (uint64_t next = rest & (rest - 1); next != 0; next &= next - 1) {
+      const uint64_t endBit = next & (0 - next);
+      fills |= Ops::FreshFills(cellBytes & from & (endBit - 1), cells, fresh, period);
+      from = ~(endBit | (endBit - 1));
+    }
+    // The line after the last line end goes on into the next block.
+    const uint64_t lastFills = Ops::FreshFills(cellBytes & from, cells, fresh, period);
+    fills |= lastFills;
+    blockRows = Ops::Popcount(lastFills);
+    blockColumn = Ops::Popcount(cellBytes & from) - static_cast<int32_t>(blockRows) * cells;
+  }
+  // A lead byte skips the byte after it, so after each filling cell comes the byte examined next
+  // (beyond the block: the next block's first, from the line's state).
+  const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
+  // Line ends take no kinsoku test.
+  b.tested = after & ~m.line;
+  b.candidates = Ops::kTellsSuspects ? b.tested & m.suspects : b.tested;
+  b.noCell = b.tested & ~cellBytes;
+  // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
+  // each filled line, one more for each line end that does not come right after the cell that
+  // filled its line (fills are cells, line ends are not: one count for both).
+  const uint64_t blockLines = Ops::Popcount(fills | (ends & ~after));
+  b.sums = Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
+           (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
+  b.kana = m.kana & examined & before;
+  b.column = blockColumn;
+  b.fullRows = blockRows;
+  b.skip = skipAfter;
+  b.crBefore = cr >> 63;
+  return b;
+}
+
+// The same for the bytes before a hanging one, out of the loop's way.
+template <class Ops>
+__attribute__((noinline)) BlockCount CountBlockBefore(const Ops& ops, const uint8_t* p, int32_t column,
+                                                      int64_t fullRows, uint64_t skip, uint64_t crBefore, int32_t cells,
+                                                      uint64_t period, uint64_t fresh, bool seekKana, uint64_t before) {
+  return CountBlock(ops, p, column, fullRows, skip, crBefore, cells, period, fresh, seekKana, before);
 }
 
 template <class Ops>
@@ -37,70 +131,47 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   if (end - p > kKernelBlocks * kBlock) end = p + kKernelBlocks * kBlock;
   int32_t column = tally.column;
   int64_t fullRows = tally.fullRows;
-  // The counts of the blocks taken, a 16-bit field each (a block adds at most 128 to each, a call
-  // takes at most kKernelBlocks blocks), from the lowest: cells, CR bytes, LF bytes right after a
-  // CR, and lines, which are those of the source lines finished here together with the full rows
-  // of the line going on at the end less those of the line going on at the start.
-  uint64_t sums = 0;
   uint64_t skip = tally.skipNext;       // 1: the block's first byte is skipped
   uint64_t crBefore = tally.pendingCr;  // 1: the byte before the block is an examined CR
+  // The counts of the bytes taken, a 16-bit field each (a call takes at most kKernelBlocks
+  // blocks' bytes, and each adds at most 1 to each field), from the lowest: cells, CR bytes, LF
+  // bytes right after a CR, and lines, which are those of the source lines finished here together
+  // with the full rows of the line going on at the end less those of the line going on at the
+  // start (the rows that hanging bytes give back are taken off tally.lines at once).
+  uint64_t sums = 0;
   uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
-  for (; end - p > kBlock; p += kBlock) {
+  while (end - p > kBlock) {
     __builtin_prefetch(p + kNulWindow);
-    const BlockMasks m = ops.Classify(p, kana == 0);
-    uint32_t skipAfter = static_cast<uint32_t>(skip);
-    const uint64_t examined = (m.lead | skip) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
-    const uint64_t cellBytes = m.cell & examined;
-    const uint64_t cr = m.cr & examined;
-    const uint64_t lf = m.line & ~m.cr & examined;
-    const uint64_t lfAfterCr = lf & ((cr << 1) | crBefore);  // the LF halves of CR LF end no line
-    const uint64_t bareLf = lf & ~lfAfterCr;
-    const uint64_t ends = cr | bareLf;
-    // The bytes that face the kinsoku test: the first examined one when the line is full at the
-    // start, and the one examined after each cell that fills a line.
-    uint64_t tested = column == 0 && fullRows > 0 ? examined & (0 - examined) : 0;
-    uint64_t fills = 0;
-    // The line going on from before the block, up to the first line end; then each line after a
-    // line end, up to the next one or the block's end.
-    const uint64_t first = ends & (0 - ends);
-    int32_t blockColumn = column;
-    int64_t blockRows = fullRows;
-    AddRun<Ops>(cellBytes & (first - 1), cells, period, blockColumn, blockRows, fills);
-    if (ends != 0) {
-      uint64_t from = ~(first | (first - 1));  // the bits after the line end
-      for (uint64_t next = ends & (ends - 1); next != 0; next &= next - 1) {
-        const uint64_t endBit = next & (0 - next);
-        fills |= Ops::FreshFills(cellBytes & from & (endBit - 1), cells, fresh, period);
-        from = ~(endBit | (endBit - 1));
+    BlockCount b = CountBlock(ops, p, column, fullRows, skip, crBefore, cells, period, fresh, kana == 0, ~uint64_t{0});
+    int length = kBlock;
+    if (b.candidates != 0) {
+      // The first tested byte that hangs, or that has no cell (after which the line stays full
+      // for the next byte: Step's case, the block is left to it).
+      const uint64_t hangs = HangingBytes(pairs, p, b.candidates);
+      const uint64_t stops = b.noCell | hangs;
+      const uint64_t stop = stops & (0 - stops);
+      if ((stop & ~hangs) != 0) break;
+      if (stop != 0) {
+        // The byte hangs at the end of the full line it faces, giving back one cell of the line
+        // and the row that it filled: the bytes before it are counted, and the byte after it is
+        // examined whatever they said.
+        b = CountBlockBefore(ops, p, column, fullRows, skip, crBefore, cells, period, fresh, kana == 0, stop - 1);
+        b.column = cells - 1;
+        --b.fullRows;
+        b.skip = 0;
+        b.crBefore = 0;
+        --tally.lines;
+        length = LowestBit(stop) + 1;
       }
-      // The line after the last line end goes on into the next block.
-      const uint64_t lastFills = Ops::FreshFills(cellBytes & from, cells, fresh, period);
-      fills |= lastFills;
-      blockRows = Ops::Popcount(lastFills);
-      blockColumn = Ops::Popcount(cellBytes & from) - static_cast<int32_t>(blockRows) * cells;
     }
-    // A lead byte skips the byte after it, so after each filling cell comes the byte examined
-    // next (beyond the block: the next block's first, from the line's state).
-    const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
-    // Line ends take no kinsoku test.
-    tested = after & ~m.line;
-    if constexpr (Ops::kTellsSuspects) {
-      if ((tested & m.suspects) != 0 && StopsAt(pairs, p, tested & m.suspects, tested & ~cellBytes)) break;
-    } else {
-      if (StopsAt(pairs, p, tested, tested & ~cellBytes)) break;
-    }
-    // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
-    // each filled line, one more for each line end that does not come right after the cell that
-    // filled its line.
-    const uint64_t blockLines = Ops::Popcount(fills) + Ops::Popcount(ends & ~after);
-    sums += Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
-            (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
-    fullRows = blockRows;
-    column = blockColumn;
-    bareLfs |= bareLf;
-    kana |= m.kana & examined;
-    skip = skipAfter;
-    crBefore = cr >> 63;
+    sums += b.sums;
+    column = b.column;
+    fullRows = b.fullRows;
+    skip = b.skip;
+    crBefore = b.crBefore;
+    kana |= b.kana;
+    bareLfs |= b.bareLf;
+    p += length;
   }
   const int64_t linesAdded = static_cast<int64_t>(sums >> 48);
   const int64_t cellsAdded = static_cast<int64_t>(sums & 0xFFFF);
