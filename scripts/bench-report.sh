@@ -26,7 +26,7 @@ grep -m1 'model name' /proc/cpuinfo | sed 's/.*: /processor: /'
 
 echo
 echo "== 1. In memory, 64 MiB, one process (wrenna_bench; x_memcpy = share of memcpy's bandwidth)"
-"$WRENNA_BUILD/native/wrenna_bench" --benchmark_filter='Memcpy64MiB|ConvertInMemory|IconvStream|Count(Prose|Ascii)64MiB$|CountWithKernel' \
+"$WRENNA_BUILD/native/wrenna_bench" --benchmark_filter='Memcpy64MiB|ConvertInMemory|IconvStream|Count(Prose|Ascii|ShortLines)64MiB$|CountWithKernel' \
   --benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null \
   >"$WRENNA_BUILD/bench-memory.json" || exit 1
 python3 - "$WRENNA_BUILD/bench-memory.json" <<'EOF'
@@ -50,7 +50,7 @@ for kind, label in [("ToCrLf", "line ends -> CR LF"), ("ToLf", "line ends -> LF"
     vs = f"{gb(names[best]) / peer:8.0f}x" if peer and best else ""
     print(f"  {label:<22}{top:>22}" + "".join(f"{c:>14}" for c in cells) + (f"{peer:9.2f}" if peer else f"{'':9}")
           + f"{vs:>10}")
-for kind, label in [("Prose", "count, prose CR LF"), ("Ascii", "count, ASCII CR LF")]:
+for kind, label in [("Prose", "count, prose CR LF"), ("ShortLines", "count, short lines"), ("Ascii", "count, ASCII CR LF")]:
     name = f"BM_Count{kind}64MiB"
     forced = [(k, f"BM_CountWithKernel/{kind}_{k}") for k in ("avx512", "avx2", "sse2")]
     kernels = ", ".join(f"{k} {gb(n):.2f} ({share(n):.2f}x)" for k, n in forced if gb(n))
