@@ -7,8 +7,6 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -30,45 +28,33 @@ ssize_t ReadAt(int fd, uint8_t* buffer, size_t length, uint64_t at) {
   return got;
 }
 
-// A window of a file's mapping, with its pages, unmapped when it goes.
+// Bytes of a file mapped with their pages while it lives.
 class MappedWindow {
  public:
   // Maps `length` bytes at file offset `at`; data() is null when they cannot be mapped (or
   // length is 0).
   MappedWindow(int fd, uint64_t at, size_t length) {
-    if (length == 0) return;
-    static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-    const uint64_t start = at / page * page;  // a mapping starts on a page
-    size_ = static_cast<size_t>(at - start) + length;
-    base_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
-    if (base_ == MAP_FAILED) base_ = nullptr;
-    if (base_ != nullptr) data_ = static_cast<const uint8_t*>(base_) + (at - start);
+    if (length > 0) MapFileBytes(fd, at, length, mapped_);
   }
-  ~MappedWindow() {
-    if (base_ != nullptr) munmap(base_, size_);
-  }
+  ~MappedWindow() { UnmapFileBytes(mapped_); }
   MappedWindow(const MappedWindow&) = delete;
   MappedWindow& operator=(const MappedWindow&) = delete;
-  const uint8_t* data() const { return data_; }
+  const uint8_t* data() const { return mapped_.data; }
 
  private:
-  void* base_ = nullptr;
-  size_t size_ = 0;
-  const uint8_t* data_ = nullptr;
+  MappedBytes mapped_;
 };
 
 }  // namespace
 
 std::unique_ptr<FileSections> FileSections::Of(std::FILE* stream) {
   const int fd = fileno(stream);
-  struct stat status;
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-  const off_t start = lseek(fd, 0, SEEK_CUR);
-  if (start < 0 || status.st_size - start <= static_cast<off_t>(kSectionSize)) return nullptr;
+  const int64_t size = RegularFileSize(fd);
+  const off_t start = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
+  if (start < 0 || size - start <= static_cast<int64_t>(kSectionSize)) return nullptr;
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   EndOnShorterMappedInput();
-  return std::unique_ptr<FileSections>(
-      new FileSections(fd, static_cast<uint64_t>(start), static_cast<uint64_t>(status.st_size)));
+  return std::unique_ptr<FileSections>(new FileSections(fd, static_cast<uint64_t>(start), static_cast<uint64_t>(size)));
 }
 
 FileSections::FileSections(int fd, uint64_t start, uint64_t size)

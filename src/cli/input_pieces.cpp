@@ -18,18 +18,32 @@ namespace {
 
 constexpr int kBlocks = 4;  // blocks the reader thread fills ahead of the caller
 
+}  // namespace
+
 #ifndef _WIN32
-// The size of a regular file open as fd, or -1 when fd is anything else.
 int64_t RegularFileSize(int fd) {
   struct stat status;
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
   return static_cast<int64_t>(status.st_size);
 }
-#endif
 
-}  // namespace
+bool MapFileBytes(int fd, uint64_t at, size_t length, MappedBytes& mapped) {
+  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t start = at / page * page;  // a mapping starts on a page
+  const size_t size = static_cast<size_t>(at - start) + length;
+  void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, static_cast<off_t>(start));
+  if (base == MAP_FAILED) return false;
+  mapped.base = base;
+  mapped.size = size;
+  mapped.data = static_cast<const uint8_t*>(base) + (at - start);
+  return true;
+}
 
-#ifndef _WIN32
+void UnmapFileBytes(MappedBytes& mapped) {
+  if (mapped.base != nullptr) munmap(mapped.base, mapped.size);
+  mapped = MappedBytes();
+}
+
 void EndOnShorterInput() {
   static const char kMessage[] = "wrenna-cli: the input file became shorter while it was read\n";
   RemoveInterruptFile();
@@ -206,22 +220,15 @@ bool InputPieces::MapPiece(uint64_t position, Window& window) {
     }
     size_ = static_cast<uint64_t>(size);
   }
-  static const uint64_t page = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
-  const uint64_t start = position / page * page;  // a mapping starts on a page
   const size_t length = static_cast<size_t>(std::min<uint64_t>(kPieceSize, size_ - position));
-  const size_t size = static_cast<size_t>(position - start) + length;
-  void* base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(stream_), static_cast<off_t>(start));
-  if (base == MAP_FAILED) return false;
-  window.base = base;
-  window.size = size;
-  window.data = static_cast<const uint8_t*>(base) + (position - start);
+  if (!MapFileBytes(fileno(stream_), position, length, window)) return false;
   window.length = length;
   window.end = position + length;
   return true;
 }
 
 void InputPieces::Unmap(Window& window) {
-  if (window.base != nullptr) munmap(window.base, window.size);
+  UnmapFileBytes(window);
   window = Window();
 }
 #endif

@@ -21,6 +21,20 @@
 [[noreturn]] void EndOnShorterInput();
 // Makes the fault of a mapped input file that another program cut shorter end the program so.
 void EndOnShorterMappedInput();
+// The size of a regular file open as fd, or -1 when fd is anything else. POSIX systems only.
+int64_t RegularFileSize(int fd);
+
+// Bytes of a file mapped with their pages: those from data on, within the pages from base.
+struct MappedBytes {
+  void* base = nullptr;  // null: none
+  size_t size = 0;       // of the pages mapped
+  const uint8_t* data = nullptr;
+};
+// Maps `length` bytes (at least one) of the file open as fd from offset `at`, their pages read in
+// at once; false, errno set, when they cannot be mapped. POSIX systems only.
+bool MapFileBytes(int fd, uint64_t at, size_t length, MappedBytes& mapped);
+// Unmaps what MapFileBytes mapped (nothing, when none) and forgets it.
+void UnmapFileBytes(MappedBytes& mapped);
 
 class InputPieces {
  public:
@@ -43,11 +57,8 @@ class InputPieces {
   bool failed() const { return failed_; }
 
  private:
-  // A window of the mapping of a regular file: the pages from base, and the piece within them.
-  struct Window {
-    void* base = nullptr;  // null: none
-    size_t size = 0;
-    const uint8_t* data = nullptr;
+  // A window of the mapping of a regular file: the piece from data on.
+  struct Window : MappedBytes {
     size_t length = 0;
     uint64_t end = 0;  // file offset after the piece
   };
