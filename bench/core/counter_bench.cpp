@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/convert/pair_transform.h"
 #include "core/counter/count.h"
 #include "core/counter/texts.h"
 #include "memory_baseline.h"
@@ -31,8 +32,8 @@ std::string Ascii(size_t size) {
 
 // The two bytes of the JIS X 0208 character at row, column (0x21-0x7E each) in code page 932.
 std::string JisToSjis(int row, int column) {
-  const int lead = ((row + 1) >> 1) + (row <= 0x5E ? 0x70 : 0xB0);
-  const int trail = column + ((row & 1) != 0 ? (column >= 0x60 ? 0x20 : 0x1F) : 0x7E);
+  uint8_t lead = static_cast<uint8_t>(row | 0x80), trail = static_cast<uint8_t>(column | 0x80);  // EUC-JP
+  wrenna::convert::EucPairToSjis(lead, trail);
   return {static_cast<char>(lead), static_cast<char>(trail)};
 }
 
