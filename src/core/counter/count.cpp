@@ -21,8 +21,8 @@ inline uint64_t Below(int pos) { return pos >= kBlock ? ~uint64_t{0} : (uint64_t
 
 bool ProcessorRunsAvx2Kernel() {
 #if defined(__GNUC__) && defined(__x86_64__)
-  __builtin_cpu_init();
-  // The kernel deposits bits (pdep), which the first two Zen generations take in microcode.
+  // The kernel deposits bits (pdep), which the first two Zen generations take in microcode
+  // (ProcessorHasAvx2Set has read what the processor is).
   return ProcessorHasAvx2Set() && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
 #else
   return false;
