@@ -8,6 +8,7 @@
 
 #include "core/counter/count.h"
 #include "core/counter/texts.h"
+#include "counter_texts.h"
 
 namespace wrenna::counter {
 namespace {
@@ -37,12 +38,6 @@ std::vector<CountScan> BlockScans() {
   }
   UseCountScan(CountScan::kBlocks);
   return scans;
-}
-
-std::string Describe(const ManuscriptCount& c) {
-  return std::to_string(c.lines) + " lines " + std::to_string(c.characters) + " chars kana " +
-         std::to_string(c.katakana) + " breaks " + std::to_string(c.winBreaks) + std::to_string(c.macBreaks) +
-         std::to_string(c.unixBreaks);
 }
 
 // unit at offset in 200 bytes more of ASCII letters or of two-byte characters (an ASCII letter

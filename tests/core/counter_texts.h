@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/counter/count.h"
+
 inline std::string Repeat(const std::string& piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
@@ -31,3 +33,10 @@ class AtomTexts {
   std::vector<std::string> atoms_;
   uint32_t seed_;
 };
+
+// Every figure of a count in one line, for comparing two counts with a readable failure.
+inline std::string Describe(const wrenna::counter::ManuscriptCount& c) {
+  return std::to_string(c.lines) + " lines " + std::to_string(c.characters) + " chars kana " +
+         std::to_string(c.katakana) + " breaks " + std::to_string(c.winBreaks) + std::to_string(c.macBreaks) +
+         std::to_string(c.unixBreaks);
+}

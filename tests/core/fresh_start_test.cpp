@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "convert_test_support.h"
 #include "core/convert/conversion_pass.h"
 #include "core/counter/count.h"
 #include "core/text/sjis.h"
+#include "counter_texts.h"
 
 namespace wrenna {
 namespace {
 
 using convert::ConversionPass;
 using convert::PassKind;
-using counter::ManuscriptCount;
 using counter::ManuscriptCounter;
 
 TEST(FreshStart, IsRightAfterAnLfWhoseByteBeforeCannotLead) {
@@ -38,21 +39,13 @@ TEST(FreshStart, IsRightAfterAnLfWhoseByteBeforeCannotLead) {
     EXPECT_EQ(c.expected, text::FindFreshStart(c.text.data(), c.text.size(), c.from)) << c.text << " " << c.from;
 }
 
-// Texts of short lines full of the bytes the passes and the count treat apart: lead bytes of
-// both codes (also right before line ends), CR, LF and their pairs, half-width katakana, kinsoku
-// characters, control bytes, bytes that start nothing, and now and then a NUL.
-std::string RandomText(std::mt19937& random, size_t size, bool withNul) {
-  static const std::vector<std::string> kUnits = {"a",        "Z",        " ",        "\r",       "\n",       "\r\n",
-                                                  "\n\r",     "\x82\xA0", "\x82",     "\x81\x41", "\x81\x42", "\xB1",
-                                                  "\xA4\xA2", "\x8E",     "\xE0",     "\xEF\xFC", "\xF0\x40", "\x09",
-                                                  "\x7F",     "\x80",     "\xFD\xFE", "\x82\n",   "\xA4\n"};
-  std::string text;
-  while (text.size() < size) {
-    const std::string& unit = kUnits[random() % kUnits.size()];
-    text += withNul && random() % 400 == 0 ? std::string(1, '\0') : unit;
-  }
-  return text;
-}
+// The bytes the passes and the count treat apart: lead bytes of both codes (also right before
+// line ends), CR, LF and their pairs, half-width katakana, kinsoku characters, control bytes and
+// bytes that start nothing.
+const std::vector<std::string> kUnits = {"a",        "Z",    "\xA4\xA2", "\x8E",     "\xE0",     "\xEF\xFC",
+                                         "\xF0\x40", "\x09", "\x7F",     "\x80",     "\xFD\xFE", "\x82\n",
+                                         "\xA4\n",   " ",    "\r",       "\n",       "\r\n",     "\n\r",
+                                         "\x82\xA0", "\x82", "\x81\x41", "\x81\x42", "\xB1"};
 
 // The fresh starts of the text, in order.
 std::vector<size_t> FreshStarts(const std::string& text) {
@@ -91,19 +84,15 @@ std::string ConvertParts(PassKind kind, const std::vector<std::string>& parts) {
   return joined;
 }
 
-std::string Describe(const ManuscriptCount& c) {
-  return std::to_string(c.lines) + " lines " + std::to_string(c.characters) + " chars, kana " +
-         std::to_string(c.katakana) + ", breaks " + std::to_string(c.winBreaks) + std::to_string(c.macBreaks) +
-         std::to_string(c.unixBreaks);
-}
-
 TEST(FreshStart, PartsConvertedAndCountedAfreshJoinToTheWhole) {
   std::mt19937 random(20261220);
+  AtomTexts texts(kUnits, 20261220);
   const PassKind kKinds[] = {PassKind::kLineBreaksToCrLf, PassKind::kLineBreaksToLf, PassKind::kEucToSjis,
                              PassKind::kSjisToEuc};
   const char kKinsoku[] = "\x81\x41\x81\x42\xB1";  // 、。 and a half-width katakana
   for (int round = 0; round < 60; ++round) {
-    const std::string text = RandomText(random, 200 + random() % 3000, round % 3 == 0);
+    std::string text = texts.Text(200, 3000);
+    if (round % 3 == 0) text.insert(random() % text.size(), 1, '\0');  // now and then a NUL
     const std::vector<size_t> starts = FreshStarts(text);
     // Every fresh start, a few of them, and none.
     std::vector<size_t> some;
@@ -112,13 +101,7 @@ TEST(FreshStart, PartsConvertedAndCountedAfreshJoinToTheWhole) {
     for (const std::vector<size_t>& cuts : {starts, some, std::vector<size_t>()}) {
       const std::vector<std::string> parts = PartsAt(text, cuts);
       for (PassKind kind : kKinds) {
-        ConversionPass whole(kind);
-        std::string expected(ConversionPass::MaxOutput(text.size()), '\0');
-        expected.resize(whole
-                            .Feed(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                  reinterpret_cast<uint8_t*>(expected.data()))
-                            .written);
-        ASSERT_TRUE(expected == ConvertParts(kind, parts))
+        ASSERT_TRUE(ConvertAll(kind, text) == ConvertParts(kind, parts))
             << "round " << round << ", pass " << static_cast<int>(kind) << ", " << cuts.size() << " cuts";
       }
       for (int32_t cells : {3, 20}) {
