@@ -139,15 +139,13 @@ struct SectionWork {
   bool writeFailed = false;  // a write failed (and said so)
 };
 
-// Output a section's output block may hold: its planned bytes' worth. A section that grows
-// beyond (with no fresh start for long) is written on as it is converted, in its turn.
-constexpr size_t kHeldOutput = ConversionPass::MaxOutput(FileSections::kSectionSize);
-
 // One section's output: held in its thread's block until the section's turn comes, then written.
 class SectionOutput {
  public:
+  // The block holds the output of the section's planned bytes; a section that grows beyond them
+  // (with no fresh start for long) is written on as it is converted, in its turn.
   SectionOutput(SectionWork& work, size_t k, std::vector<uint8_t>& block) : work_(work), k_(k), block_(block) {
-    block_.resize(kHeldOutput);
+    block_.resize(ConversionPass::MaxOutput(work.sections.sectionSize()));
   }
   // Room for `length` more bytes, what is held written first when the block has not that much
   // left; null once the turns were stopped or a write failed.

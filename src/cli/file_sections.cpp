@@ -51,7 +51,7 @@ std::unique_ptr<FileSections> FileSections::Of(std::FILE* stream) {
   const int fd = fileno(stream);
   const int64_t size = RegularFileSize(fd);
   const off_t start = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (start < 0 || size - start <= static_cast<int64_t>(kSectionSize)) return nullptr;
+  if (start < 0 || size - start <= static_cast<int64_t>(kSmallestSection)) return nullptr;
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   EndOnShorterMappedInput();
   return std::unique_ptr<FileSections>(new FileSections(fd, static_cast<uint64_t>(start), static_cast<uint64_t>(size)));
@@ -61,13 +61,14 @@ FileSections::FileSections(int fd, uint64_t start, uint64_t size)
     : fd_(fd),
       start_(start),
       size_(size),
-      count_(static_cast<size_t>((size - start + kSectionSize - 1) / kSectionSize)),
+      sectionSize_(SectionSizeFor(size - start)),
+      count_(static_cast<size_t>((size - start + sectionSize_ - 1) / sectionSize_)),
       consumed_(start) {}
 
 FileSections::~FileSections() { lseek(fd_, static_cast<off_t>(consumed_), SEEK_SET); }
 
 bool FileSections::SpanOf(size_t k, Span& span) const {
-  const uint64_t planned = start_ + k * kSectionSize, next = planned + kSectionSize;
+  const uint64_t planned = start_ + k * sectionSize_, next = planned + sectionSize_;
   span = Span();
   span.begin = planned;
   span.end = planned;
@@ -114,13 +115,13 @@ bool FileSections::ReadSpan(const Span& span, std::vector<uint8_t>& buffer, cons
   for (uint64_t at = span.begin;;) {
     const bool within = at < planned;
     if (!within && !span.toTheEnd) return true;
-    const size_t want = static_cast<size_t>(within ? std::min<uint64_t>(kPieceSize, planned - at) : kPieceSize);
+    const size_t want = static_cast<size_t>(within ? std::min(sectionSize_, planned - at) : sectionSize_);
     const MappedWindow window(fd_, at, within ? want : 0);
     const uint8_t* data = window.data();
     size_t got = want;
     if (data == nullptr) {
       // Beyond the planned size (a file that grew), or a file that cannot be mapped: read.
-      buffer.resize(kPieceSize);
+      buffer.resize(sectionSize_);
       const ssize_t read = ReadAt(fd_, buffer.data(), want, at);
       if (read < 0) return false;
       if (read == 0) {

@@ -19,13 +19,22 @@
 
 class FileSections {
  public:
-  // Bytes of the file a section is planned to hold, and the most that is mapped or read at once.
-  static constexpr uint64_t kSectionSize = 512 * 1024;
-  static constexpr size_t kPieceSize = 512 * 1024;
+  // Bytes of the file a section is planned to hold, which are also the most that is mapped or
+  // read at once: from the smallest size up to the largest while the file still has 16 sections
+  // of the larger size. Larger sections cost fewer mappings, writes and turns (measured, 64 MiB
+  // went from 1.6-1.7x the time of cat to 1.3-1.4x, 512 MiB from 1.3-1.4x to 0.9-1.1x, with 2 MiB
+  // for 512 KiB; 4 MiB was far slower again); smaller ones keep both threads busy on a file of a
+  // few MiB.
+  static constexpr uint64_t kSmallestSection = 512 * 1024, kLargestSection = 2 * 1024 * 1024;
+  static constexpr uint64_t SectionSizeFor(uint64_t bytes) {
+    uint64_t size = kSmallestSection;
+    while (size < kLargestSection && bytes / (2 * size) >= 16) size *= 2;
+    return size;
+  }
 
   // The sections of the regular file open as `stream` (nothing read from it yet through its
-  // buffer), from where it stands; null when it is no regular file, holds fewer than two sections'
-  // bytes, or on Windows: such input is read in one run.
+  // buffer), from where it stands; null when it is no regular file, holds no more than the
+  // smallest section's bytes, or on Windows: such input is read in one run.
   static std::unique_ptr<FileSections> Of(std::FILE* stream);
   ~FileSections();  // leaves the stream placed after what was read (Consumed)
   FileSections(const FileSections&) = delete;
@@ -33,6 +42,8 @@ class FileSections {
 
   // Planned sections; the last one reads on to the file's end.
   size_t count() const { return count_; }
+  // The bytes each section is planned to hold (SectionSizeFor the bytes to read).
+  size_t sectionSize() const { return static_cast<size_t>(sectionSize_); }
   // The file offset reading began at.
   uint64_t start() const { return start_; }
 
@@ -49,7 +60,7 @@ class FileSections {
   // take(data, length, readTo): one piece of a span, readTo being the file offset after it;
   // false when no more of the span is wanted.
   using TakePiece = std::function<bool(const uint8_t* data, size_t length, uint64_t readTo)>;
-  // Hands the span to take piece by piece (at most kPieceSize bytes each): windows of the file's
+  // Hands the span to take piece by piece (at most sectionSize() bytes each): windows of the file's
   // mapping, with its pages, up to the size the file had when planned; read into buffer beyond
   // that (a file that grew) or where the file cannot be mapped. False, errno set, when a read
   // failed. A file cut shorter meanwhile ends the program with a message.
@@ -68,10 +79,11 @@ class FileSections {
 
   static constexpr uint64_t kNone = ~uint64_t{0};
   int fd_;
-  uint64_t start_;     // where reading began
-  uint64_t size_;      // the file's size when planned
-  size_t count_;       // (size_ - start_) / kSectionSize rounded up, at least 2
-  uint64_t consumed_;  // where the stream is placed at the end
+  uint64_t start_;        // where reading began
+  uint64_t size_;         // the file's size when planned
+  uint64_t sectionSize_;  // SectionSizeFor(size_ - start_)
+  size_t count_;          // (size_ - start_) / sectionSize_ rounded up, at least 2
+  uint64_t consumed_;     // where the stream is placed at the end
 };
 
 // Threads for the sections. Two: one works on a section while the other hands its result on
