@@ -139,19 +139,36 @@ struct SectionWork {
   bool writeFailed = false;  // a write failed (and said so)
 };
 
+// A thread's output block, not cleared: its pages are touched only as they are filled (clearing
+// faults in all of them at once, room for twice a section's bytes: milliseconds at the start).
+struct OutputBlock {
+  OutputBlock() = default;
+  OutputBlock(const OutputBlock&) {}  // a copy is a block of its own, empty: one for each thread
+  OutputBlock& operator=(const OutputBlock&) = delete;
+
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t capacity = 0;
+  // Makes room for at least `size` bytes; what the block held is then lost.
+  void Reserve(size_t size) {
+    if (capacity >= size) return;
+    bytes.reset(new uint8_t[size]);
+    capacity = size;
+  }
+};
+
 // One section's output: held in its thread's block until the section's turn comes, then written.
 class SectionOutput {
  public:
   // The block holds the output of the section's planned bytes; a section that grows beyond them
   // (with no fresh start for long) is written on as it is converted, in its turn.
-  SectionOutput(SectionWork& work, size_t k, std::vector<uint8_t>& block) : work_(work), k_(k), block_(block) {
-    block_.resize(ConversionPass::MaxOutput(work.sections.sectionSize()));
+  SectionOutput(SectionWork& work, size_t k, OutputBlock& block) : work_(work), k_(k), block_(block) {
+    block_.Reserve(ConversionPass::MaxOutput(work.sections.sectionSize()));
   }
   // Room for `length` more bytes, what is held written first when the block has not that much
   // left; null once the turns were stopped or a write failed.
   uint8_t* Room(size_t length) {
-    if (held_ + length > block_.size() && !Flush()) return nullptr;
-    return block_.data() + held_;
+    if (held_ + length > block_.capacity && !Flush()) return nullptr;
+    return block_.bytes.get() + held_;
   }
   void Add(size_t length) { held_ += length; }
   // Waits for the section's turn, once; false when the turns were stopped.
@@ -160,7 +177,7 @@ class SectionOutput {
   // failed (the turns are then stopped).
   bool Flush() {
     if (!TakeTurn()) return false;
-    if (!work_.output.Write(block_.data(), held_)) {
+    if (!work_.output.Write(block_.bytes.get(), held_)) {
       work_.writeFailed = true;
       work_.turns.Stop();
       return false;
@@ -172,14 +189,14 @@ class SectionOutput {
  private:
   SectionWork& work_;
   size_t k_;
-  std::vector<uint8_t>& block_;
+  OutputBlock& block_;
   size_t held_ = 0;
   bool inTurn_ = false;
 };
 
 // Converts section k with a pass of its own and writes its output in its turn, then ends the
 // turn. False when nothing after it is to be converted (a NUL, a failure, the turns stopped).
-bool ConvertSection(SectionWork& work, size_t k, std::vector<uint8_t>& input, std::vector<uint8_t>& block) {
+bool ConvertSection(SectionWork& work, size_t k, std::vector<uint8_t>& input, OutputBlock& block) {
   SectionOutput out(work, k, block);
   ConversionPass pass(work.kind);
   uint64_t nulAt = 0, readTo = 0;
@@ -218,7 +235,7 @@ bool ConvertSection(SectionWork& work, size_t k, std::vector<uint8_t>& input, st
 int ConvertSections(PassKind kind, FileSections& sections, const char* inputName, Output& output) {
   SectionWork work{kind, sections, output, {}};
   RunSections(sections.count(), kSectionThreads, work.turns,
-              [&work, input = std::vector<uint8_t>(), block = std::vector<uint8_t>()](size_t k) mutable {
+              [&work, input = std::vector<uint8_t>(), block = OutputBlock()](size_t k) mutable {
                 return ConvertSection(work, k, input, block);
               });
   if (work.writeFailed) return kExitFailure;
