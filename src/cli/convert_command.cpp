@@ -72,6 +72,7 @@ class Output {
   bool Open(const char* path) {
     if (IsStandardStream(path)) {
       UseBinaryMode(stdout);
+      WidenPipe(fileno(stdout));
       stream_ = stdout;
       return true;
     }

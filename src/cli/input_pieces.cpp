@@ -20,6 +20,17 @@ constexpr int kBlocks = 4;  // blocks the reader thread fills ahead of the calle
 
 }  // namespace
 
+#if !defined(_WIN32) && defined(F_SETPIPE_SZ)
+void WidenPipe(int fd) {
+  constexpr int kPipeBytes = 1 << 20;
+  struct stat status;
+  if (fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode) || fcntl(fd, F_GETPIPE_SZ) >= kPipeBytes) return;
+  fcntl(fd, F_SETPIPE_SZ, kPipeBytes);  // refused beyond the system's limit: the pipe stays as it is
+}
+#else
+void WidenPipe(int) {}
+#endif
+
 #ifndef _WIN32
 int64_t RegularFileSize(int fd) {
   struct stat status;
@@ -82,6 +93,7 @@ InputPieces::InputPieces(std::FILE* stream, bool stopAtNul) : stream_(stream), s
 }
 
 void InputPieces::StartReading() {
+  WidenPipe(fileno(stream_));
   std::setvbuf(stream_, nullptr, _IONBF, 0);  // each block read straight into its place
   blocks_ = std::make_unique<BlockRelay>(kPieceSize, kBlocks);
   reader_ = std::thread([this] { ReadAll(); });

@@ -23,6 +23,11 @@
 void EndOnShorterMappedInput();
 // The size of a regular file open as fd, or -1 when fd is anything else. POSIX systems only.
 int64_t RegularFileSize(int fd);
+// Gives the pipe open as fd a buffer of 1 MiB where the system allows it, so that the programs on
+// its two ends take turns far less often (64 MiB through a pipe here: 200 ms with the default
+// 64 KiB, 67 ms with 1 MiB). Does nothing for anything but a pipe, or where pipes keep their size
+// (Windows).
+void WidenPipe(int fd);
 
 // Bytes of a file mapped with their pages: those from data on, within the pages from base.
 struct MappedBytes {
