@@ -3,7 +3,8 @@
 #   1. in memory, 64 MiB (build/native/wrenna_bench): each conversion pass with each kernel and the
 #      count as a share of memcpy's bandwidth in the same process, and against glibc's iconv;
 #   2. whole processes on files of 64 MiB and 512 MiB: wrenna-cli convert and count against
-#      `cat IN > OUT`, iconv and nkf, and wrenna-cli's peak memory at both sizes;
+#      `cat IN > OUT`, iconv and nkf, and wrenna-cli's peak memory at both sizes; and at 64 MiB
+#      through pipes, against `cat IN | cat > OUT`;
 #   3. under Wine (build/windows/bench_text_bench.exe, bench_scroll_bench.exe): the text component against
 #      the platform EDIT; bench_wrap_bench.exe: the component wrapped against unwrapped.
 #   scripts/bench-report.sh [--no-wine]
@@ -140,6 +141,19 @@ for size in (64, 512):
             small = peak_kib(f"{cli} {args} {os.path.join(data, kind + '-64')} > {out}")
             large = peak_kib(f"{cli} {args} {os.path.join(data, kind + '-512')} > {out}")
             print(f"  peak memory of wrenna-cli {what:<12} {small / 1024:6.1f} MiB at 64 MiB, {large / 1024:6.1f} MiB at 512 MiB")
+# Through pipes the pipe itself takes most of the time: the goal is against the same pipe with cat
+# in wrenna-cli's place.
+print("\n  64 MiB through pipes; x: / the ms of `cat IN | cat > OUT`, the same pipe without wrenna-cli")
+print(f"  {'':20}{'pipe ms':>8}{'cli in':>9}{'x':>7}{'cli out':>9}{'x':>7}")
+for what, kind, args, _ in jobs:
+    i = os.path.join(data, f"{kind}-64")
+    pipe = timed(f"cat {i} | cat > {out}", 5)
+    into = timed(f"cat {i} | {cli} {args} > {out}", 5)
+    line = f"  {what:<20}{pipe:8.0f}{into:9.0f}{into / pipe:7.2f}"
+    if what != "count":
+        outof = timed(f"{cli} {args} {i} | cat > {out}", 5)
+        line += f"{outof:9.0f}{outof / pipe:7.2f}"
+    print(line)
 if os.path.exists(out): os.remove(out)
 EOF
 
