@@ -174,6 +174,23 @@ TEST_F(OpenDialogTest, PreviewShowsTheSizeAndFirstBytesOfFilesWithAThreeByteExte
   DeleteFileA(huge.c_str());
 }
 
+// The system sends these to the top-level dialog alone; the content pane must draw anew.
+TEST_F(OpenDialogTest, SystemChangesReachTheContentPane) {
+  WriteFileBytes(folder.File("a.txt"), "first bytes");
+  WithOpenDialog("a.txt", [](HWND dialog) {
+    ExpectPreviewSteps(dialog, {{"a.txt", "1kb", "first bytes"}});
+    const HWND content = FindPanes(dialog).content;
+    ASSERT_NE(nullptr, content);
+    for (const UINT message : {WM_SETTINGCHANGE, WM_DISPLAYCHANGE, WM_SYSCOLORCHANGE}) {
+      UpdateWindow(content);
+      ValidateRect(content, nullptr);
+      const WPARAM wParam = message == WM_DISPLAYCHANGE ? 32 : message == WM_SETTINGCHANGE ? SPI_SETFONTSMOOTHING : 0;
+      SendMessageA(dialog, message, wParam, 0);
+      EXPECT_TRUE(GetUpdateRect(content, nullptr, FALSE)) << message;
+    }
+  });
+}
+
 TEST_F(OpenDialogTest, PreviewTakesTheSelectedItemItselfNotTheNameBox) {
   WriteFileBytes(folder.File("first.txt"), "first" + std::string(2000, '.'));
   WriteFileBytes(folder.File("second.txt"), "second");

@@ -28,6 +28,19 @@ HWND CreatePane(HWND dialog, const char* className, DWORD extraStyle, int x, int
                          nullptr);
 }
 
+// Before the dialog's own procedure: the content pane, which keeps drawn characters and a back
+// buffer made for the screen, gets the system's changes that only the top-level dialog is sent.
+LRESULT CALLBACK PassSystemChanges(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC own = g_openDialog.dialogProc;
+  if (g_openDialog.contentPane != nullptr && IsTopLevelSystemChange(message))
+    SendMessageA(g_openDialog.contentPane, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+    g_openDialog.dialogProc = nullptr;
+  }
+  return CallWindowProcA(own, dialog, message, wParam, lParam);
+}
+
 // WM_INITDIALOG: widens the dialog by the strip and adds the content and size panes.
 void OnInitDialog(HWND dialog) {
   RECT outer = {};
@@ -44,6 +57,8 @@ void OnInitDialog(HWND dialog) {
       CreateFontA(12, 6, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                   DEFAULT_QUALITY, 0, wrenna::texts::kPreviewFontFace);
   SendMessageA(g_openDialog.sizePane, WM_SETFONT, reinterpret_cast<WPARAM>(g_openDialog.previewFont), FALSE);
+  g_openDialog.dialogProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PassSystemChanges)));
 }
 
 // CDN_INITDONE: centres the widened dialog across the screen, one third of the free height above it.

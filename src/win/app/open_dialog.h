@@ -11,10 +11,11 @@ inline constexpr int kPreviewPaneId = 101;  // both panes carry this control id
 
 // The Open dialog, process-wide: its path, kept from dialog to dialog, and the preview while it is up.
 struct OpenDialogState {
-  char path[kPathSize] = {};    // the dialog's file buffer; seeds the next dialog
-  HWND contentPane = nullptr;   // the file's first bytes; lives while the dialog is up
-  HWND sizePane = nullptr;      // the file's size in kilobytes; lives with the dialog
-  HFONT previewFont = nullptr;  // the size pane's font; released by RunOpenDialog
+  char path[kPathSize] = {};     // the dialog's file buffer; seeds the next dialog
+  HWND contentPane = nullptr;    // the file's first bytes; lives while the dialog is up
+  HWND sizePane = nullptr;       // the file's size in kilobytes; lives with the dialog
+  HFONT previewFont = nullptr;   // the size pane's font; released by RunOpenDialog
+  WNDPROC dialogProc = nullptr;  // the dialog's own window procedure, while ours stands before it
   // What the panes show, as set last, and the path of the selection looked at last; empty at
   // the start of each dialog, when both panes are empty.
   struct PreviewShown {
