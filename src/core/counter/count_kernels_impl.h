@@ -47,16 +47,14 @@ struct BlockCount {
   uint64_t crBefore;
 };
 
-// Counts the block at p (a byte beyond it exists) from the state before it: its bytes below
-// before (all, or those before a hanging byte). The bytes that face the kinsoku test are the
-// first examined one when the line is full at the start, and the one examined after each cell
-// that fills a line; the caller tests them.
+// Counts the block of the classes m from the state before it: its bytes below before (all, or
+// those before a hanging byte). The bytes that face the kinsoku test are the first examined one
+// when the line is full at the start, and the one examined after each cell that fills a line;
+// the caller tests them.
 template <class Ops>
-__attribute__((always_inline)) inline BlockCount CountBlock(const Ops& ops, const uint8_t* p, int32_t column,
-                                                            int64_t fullRows, uint64_t skip, uint64_t crBefore,
-                                                            int32_t cells, uint64_t period, uint64_t fresh,
-                                                            bool seekKana, uint64_t before) {
-  const BlockMasks m = ops.Classify(p, seekKana);
+__attribute__((always_inline)) inline BlockCount CountBlock(const BlockMasks& m, int32_t column, int64_t fullRows,
+                                                            uint64_t skip, uint64_t crBefore, int32_t cells,
+                                                            uint64_t period, uint64_t fresh, uint64_t before) {
   BlockCount b;
   uint32_t skipAfter = static_cast<uint32_t>(skip);
   const uint64_t examined = (m.lead | skip) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
@@ -116,10 +114,10 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const Ops& ops, cons
 
 // The same for the bytes before a hanging one, out of the loop's way.
 template <class Ops>
-__attribute__((noinline)) BlockCount CountBlockBefore(const Ops& ops, const uint8_t* p, int32_t column,
-                                                      int64_t fullRows, uint64_t skip, uint64_t crBefore, int32_t cells,
-                                                      uint64_t period, uint64_t fresh, bool seekKana, uint64_t before) {
-  return CountBlock(ops, p, column, fullRows, skip, crBefore, cells, period, fresh, seekKana, before);
+__attribute__((noinline)) BlockCount CountBlockBefore(const BlockMasks& m, int32_t column, int64_t fullRows,
+                                                      uint64_t skip, uint64_t crBefore, int32_t cells, uint64_t period,
+                                                      uint64_t fresh, uint64_t before) {
+  return CountBlock<Ops>(m, column, fullRows, skip, crBefore, cells, period, fresh, before);
 }
 
 template <class Ops>
@@ -140,9 +138,14 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   // start (the rows that hanging bytes give back are taken off tally.lines at once).
   uint64_t sums = 0;
   uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
+  // Each block's classes are found while the block before it is counted, so that its count does
+  // not wait for them.
+  BlockMasks next = end - p > kBlock ? ops.Classify(p, kana == 0) : BlockMasks{0, 0, 0, 0, 0};
   while (end - p > kBlock) {
     __builtin_prefetch(p + kNulWindow);
-    BlockCount b = CountBlock(ops, p, column, fullRows, skip, crBefore, cells, period, fresh, kana == 0, ~uint64_t{0});
+    const BlockMasks m = next;
+    if (end - p > 2 * kBlock) next = ops.Classify(p + kBlock, kana == 0);
+    BlockCount b = CountBlock<Ops>(m, column, fullRows, skip, crBefore, cells, period, fresh, ~uint64_t{0});
     int length = kBlock;
     if (b.candidates != 0) {
       // The first tested byte that hangs, or that has no cell (after which the line stays full
@@ -155,13 +158,14 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
         // The byte hangs at the end of the full line it faces, giving back one cell of the line
         // and the row that it filled: the bytes before it are counted, and the byte after it is
         // examined whatever they said.
-        b = CountBlockBefore(ops, p, column, fullRows, skip, crBefore, cells, period, fresh, kana == 0, stop - 1);
+        b = CountBlockBefore<Ops>(m, column, fullRows, skip, crBefore, cells, period, fresh, stop - 1);
         b.column = cells - 1;
         --b.fullRows;
         b.skip = 0;
         b.crBefore = 0;
         --tally.lines;
         length = LowestBit(stop) + 1;
+        if (end - p > length + kBlock) next = ops.Classify(p + length, kana == 0);
       }
     }
     sums += b.sums;
