@@ -47,17 +47,37 @@ struct BlockCount {
   uint64_t crBefore;
 };
 
-// Counts the block of the classes m from the state before it: its bytes below before (all, or
-// those before a hanging byte). The bytes that face the kinsoku test are the first examined one
-// when the line is full at the start, and the one examined after each cell that fills a line;
-// the caller tests them.
+// A block's classes and, from whether its first byte is skipped, the bytes examined in it: all
+// that a block's count needs of its bytes, found a block ahead of it.
+struct ExaminedBlock {
+  BlockMasks m;
+  uint64_t examined;
+  uint64_t skipAfter;  // 1: the byte after the block is skipped
+};
+
+// The block at p (64 bytes) whose first byte is skipped when skip is 1.
 template <class Ops>
-__attribute__((always_inline)) inline BlockCount CountBlock(const BlockMasks& m, int32_t column, int64_t fullRows,
-                                                            uint64_t skip, uint64_t crBefore, int32_t cells,
-                                                            uint64_t period, uint64_t fresh, uint64_t before) {
-  BlockCount b;
+inline ExaminedBlock Examine(const Ops& ops, const uint8_t* p, uint64_t skip, bool seekKana) {
+  ExaminedBlock e;
+  e.m = ops.Classify(p, seekKana);
   uint32_t skipAfter = static_cast<uint32_t>(skip);
-  const uint64_t examined = (m.lead | skip) == 0 ? ~uint64_t{0} : ~SkippedBytes(m.lead, skipAfter);
+  e.examined = ~SkippedBytes(e.m.lead, skipAfter);
+  e.skipAfter = skipAfter;
+  return e;
+}
+
+// Counts the block e from the state before it: its bytes below before (all, or those before a
+// hanging byte). The bytes that face the kinsoku test are the first examined one when the line
+// is full at the start, and the one examined after each cell that fills a line; the caller tests
+// them. Inline wherever it is used: the loop calls nothing, since a call would take the
+// registers that the loop's state lives in.
+template <class Ops>
+__attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock& e, int32_t column, int64_t fullRows,
+                                                            uint64_t crBefore, int32_t cells, uint64_t period,
+                                                            uint64_t fresh, uint64_t before) {
+  BlockCount b;
+  const BlockMasks& m = e.m;
+  const uint64_t examined = e.examined;
   const uint64_t cellBytes = m.cell & examined & before;
   const uint64_t cr = m.cr & examined & before;
   const uint64_t lf = m.line & ~m.cr & examined & before;
@@ -107,17 +127,9 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const BlockMasks& m,
   b.kana = m.kana & examined & before;
   b.column = blockColumn;
   b.fullRows = blockRows;
-  b.skip = skipAfter;
+  b.skip = e.skipAfter;
   b.crBefore = cr >> 63;
   return b;
-}
-
-// The same for the bytes before a hanging one, out of the loop's way.
-template <class Ops>
-__attribute__((noinline)) BlockCount CountBlockBefore(const BlockMasks& m, int32_t column, int64_t fullRows,
-                                                      uint64_t skip, uint64_t crBefore, int32_t cells, uint64_t period,
-                                                      uint64_t fresh, uint64_t before) {
-  return CountBlock<Ops>(m, column, fullRows, skip, crBefore, cells, period, fresh, before);
 }
 
 template <class Ops>
@@ -138,14 +150,14 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   // start (the rows that hanging bytes give back are taken off tally.lines at once).
   uint64_t sums = 0;
   uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
-  // Each block's classes are found while the block before it is counted, so that its count does
-  // not wait for them.
-  BlockMasks next = end - p > kBlock ? ops.Classify(p, kana == 0) : BlockMasks{0, 0, 0, 0, 0};
+  // Each block's classes and examined bytes are found while the block before it is counted, so
+  // that its count does not wait for them.
+  ExaminedBlock next = end - p > kBlock ? Examine(ops, p, skip, kana == 0) : ExaminedBlock{};
   while (end - p > kBlock) {
     __builtin_prefetch(p + kNulWindow);
-    const BlockMasks m = next;
-    if (end - p > 2 * kBlock) next = ops.Classify(p + kBlock, kana == 0);
-    BlockCount b = CountBlock<Ops>(m, column, fullRows, skip, crBefore, cells, period, fresh, ~uint64_t{0});
+    const ExaminedBlock e = next;
+    if (end - p > 2 * kBlock) next = Examine(ops, p + kBlock, e.skipAfter, kana == 0);
+    BlockCount b = CountBlock<Ops>(e, column, fullRows, crBefore, cells, period, fresh, ~uint64_t{0});
     int length = kBlock;
     if (b.candidates != 0) {
       // The first tested byte that hangs, or that has no cell (after which the line stays full
@@ -158,14 +170,14 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
         // The byte hangs at the end of the full line it faces, giving back one cell of the line
         // and the row that it filled: the bytes before it are counted, and the byte after it is
         // examined whatever they said.
-        b = CountBlockBefore<Ops>(m, column, fullRows, skip, crBefore, cells, period, fresh, stop - 1);
+        b = CountBlock<Ops>(e, column, fullRows, crBefore, cells, period, fresh, stop - 1);
         b.column = cells - 1;
         --b.fullRows;
         b.skip = 0;
         b.crBefore = 0;
         --tally.lines;
         length = LowestBit(stop) + 1;
-        if (end - p > length + kBlock) next = ops.Classify(p + length, kana == 0);
+        if (end - p > length + kBlock) next = Examine(ops, p + length, 0, kana == 0);
       }
     }
     sums += b.sums;
