@@ -68,13 +68,13 @@ struct UnitMasks {
   static int FirstLane(Mask m) { return __builtin_ctzll(m); }
 
   // The lead bytes among the runs of `leadable` lanes, given that lane 0 starts a unit: in each
-  // run, the lanes at an even distance from its start. (Adding a run's first bit clears the
-  // whole run: so are the runs that start at even lanes found.)
+  // run, the lanes at an even distance from its start. (Adding the first bit of each run that
+  // starts at an even lane clears that run and leaves the others set: with the even lanes' bits
+  // flipped, the run's bits are its leads.)
   static Mask LeadsOfRuns(Mask leadable) {
-    constexpr Mask kEven = 0x5555555555555555u & kAll, kOdd = 0xAAAAAAAAAAAAAAAAu & kAll;
-    const Mask starts = leadable & ~(leadable << 1);
-    const Mask fromEven = leadable & ~(leadable + (starts & kEven));  // a carry out of the last lane is lost
-    return (fromEven & kEven) | (leadable & ~fromEven & kOdd);
+    constexpr Mask kEven = 0x5555555555555555u & kAll;
+    const Mask evenStarts = leadable & kEven & ~(leadable << 1);
+    return ((leadable + evenStarts) ^ kEven) & leadable;  // a carry out of the last lane is lost
   }
 
   // Ends a kernel's run at s.p (a block start), where `carried` of the block's lane 0 says that the

@@ -134,14 +134,20 @@ struct Kernels512 : UnitMasks<64> {
   static Mask Eq(Reg x, uint8_t c) { return _mm512_cmpeq_epi8_mask(x, Splat(c)); }
   static Mask AtLeast(Reg x, uint8_t c) { return _mm512_cmpge_epu8_mask(x, Splat(c)); }
   static Mask In(Reg x, ByteRange r) {
-    // From 0 no subtraction is needed (the compiler cannot see that: it loads the constants).
+    // From 0, or up to 0x7F (a signed comparison), no subtraction is needed (the compiler cannot
+    // see that: it loads the constants).
     if (r.lo == 0) return _mm512_cmple_epu8_mask(x, Splat(r.hi));
+    if (r.hi == 0x7F) return _mm512_cmpge_epi8_mask(x, Splat(r.lo));
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, Splat(r.lo)), Splat(static_cast<uint8_t>(r.hi - r.lo)));
   }
   static int Count(Mask m) { return __builtin_popcountll(m); }
   // The table's byte for each lane by its low seven bits.
   static Reg Lookup128(const PairTable& table, Reg x) {
     return _mm512_permutex2var_epi8(Load(table.bytes), x, Load(table.bytes + 64));
+  }
+  // The same in the lanes of `lanes`, x itself in the others: one masked permute.
+  static Reg Lookup128In(const PairTable& table, Reg x, Mask lanes) {
+    return _mm512_mask2_permutex2var_epi8(Load(table.bytes), x, lanes, Load(table.bytes + 64));
   }
   static Mask Last(bool set) { return Mask{set} << (kLanes - 1); }  // the last lane, when set
 
@@ -266,8 +272,7 @@ struct Kernels512 : UnitMasks<64> {
       // trail is E2 - 0x02.
       const Mask oddLeads = leads & _mm512_test_epi8_mask(x, Splat(1));
       const Mask oddTrails = (oddLeads << 1) | oddTrailFirst;
-      Reg y = _mm512_mask_mov_epi8(x, loneCr, Splat(kLf));
-      y = _mm512_mask_mov_epi8(y, leads, Lookup128(kEucLeadToSjis, x));
+      Reg y = _mm512_mask_mov_epi8(Lookup128In(kEucLeadToSjis, x, leads), loneCr, Splat(kLf));
       y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
       y = _mm512_mask_mov_epi8(y, oddTrails, Lookup128(kEucOddTrailToSjis, x));
       Write(s, y, keep & lanes, inserts & lanes, kCr);
