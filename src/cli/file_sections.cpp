@@ -49,12 +49,10 @@ class MappedWindow {
 
 std::unique_ptr<FileSections> FileSections::Of(std::FILE* stream) {
   const int fd = fileno(stream);
-  const int64_t size = RegularFileSize(fd);
-  const off_t start = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (start < 0 || size - start <= static_cast<int64_t>(kSmallestSection)) return nullptr;
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  EndOnShorterMappedInput();
-  return std::unique_ptr<FileSections>(new FileSections(fd, static_cast<uint64_t>(start), static_cast<uint64_t>(size)));
+  uint64_t start, size;
+  if (!MappableFileFrom(fd, start, size) || size <= start || size - start <= kSmallestSection) return nullptr;
+  ReadyToMap(fd);
+  return std::unique_ptr<FileSections>(new FileSections(fd, start, size));
 }
 
 FileSections::FileSections(int fd, uint64_t start, uint64_t size)

@@ -64,7 +64,17 @@ void EndOnShorterInput() {
   _exit(1);
 }
 
-void EndOnShorterMappedInput() {
+bool MappableFileFrom(int fd, uint64_t& start, uint64_t& size) {
+  const int64_t bytes = RegularFileSize(fd);
+  const off_t at = bytes > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
+  if (at < 0) return false;
+  start = static_cast<uint64_t>(at);
+  size = static_cast<uint64_t>(bytes);
+  return true;
+}
+
+void ReadyToMap(int fd) {
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   // A mapped file that another program cut shorter while it was read faults on the pages that
   // are gone.
   struct sigaction action = {};
@@ -76,16 +86,9 @@ void EndOnShorterMappedInput() {
 
 InputPieces::InputPieces(std::FILE* stream, bool stopAtNul) : stream_(stream), stopAtNul_(stopAtNul) {
 #ifndef _WIN32
-  const int fd = fileno(stream);
-  const int64_t size = RegularFileSize(fd);
-  // An empty one may be a file of the system whose content has no size: it is read.
-  const off_t start = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (start >= 0) {
+  if (MappableFileFrom(fileno(stream), position_, size_)) {
     mapped_ = true;
-    position_ = static_cast<uint64_t>(start);
-    size_ = static_cast<uint64_t>(size);
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    EndOnShorterMappedInput();
+    ReadyToMap(fileno(stream));
     return;
   }
 #endif

@@ -19,10 +19,15 @@
 // Ends the program when the input file became shorter while it was read: a message, and the
 // temporary file of a save in progress goes first. Safe in a signal handler. POSIX systems only.
 [[noreturn]] void EndOnShorterInput();
-// Makes the fault of a mapped input file that another program cut shorter end the program so.
-void EndOnShorterMappedInput();
 // The size of a regular file open as fd, or -1 when fd is anything else. POSIX systems only.
 int64_t RegularFileSize(int fd);
+// The regular file open as fd, to be read through mappings from where it stands: start, that
+// offset, and size; false for anything else and for an empty file (a file of the system whose
+// content has no size is read instead). POSIX systems only.
+bool MappableFileFrom(int fd, uint64_t& start, uint64_t& size);
+// Readies such a file for it: sequential reading advised, and the fault of a mapped page that
+// another program cut off meanwhile ends the program (EndOnShorterInput). POSIX systems only.
+void ReadyToMap(int fd);
 // Gives the pipe open as fd a buffer of 1 MiB where the system allows it, so that the programs on
 // its two ends take turns far less often (64 MiB through a pipe here: 200 ms with the default
 // 64 KiB, 67 ms with 1 MiB). Does nothing for anything but a pipe, or where pipes keep their size
