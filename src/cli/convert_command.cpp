@@ -202,17 +202,15 @@ bool ConvertSection(SectionWork& work, size_t k, std::vector<uint8_t>& input, Ou
   ConversionPass pass(work.kind);
   uint64_t nulAt = 0, readTo = 0;
   bool stopped = false;
-  FileSections::Span span;
-  const bool read = work.sections.SpanOf(k, span) &&
-                    work.sections.ReadSpan(span, input, [&](const uint8_t* data, size_t length, uint64_t after) {
-                      uint8_t* room = out.Room(ConversionPass::MaxOutput(length));
-                      if (room == nullptr) return !(stopped = true);
-                      const FeedResult result = pass.Feed(data, length, room);
-                      out.Add(result.written);
-                      nulAt = after - length + result.consumed - 1;
-                      readTo = after;
-                      return !pass.ended();
-                    });
+  const bool read = work.sections.ReadSection(k, input, [&](const uint8_t* data, size_t length, uint64_t after) {
+    uint8_t* room = out.Room(ConversionPass::MaxOutput(length));
+    if (room == nullptr) return !(stopped = true);
+    const FeedResult result = pass.Feed(data, length, room);
+    out.Add(result.written);
+    nulAt = after - length + result.consumed - 1;
+    readTo = after;
+    return !pass.ended();
+  });
   const int readError = read ? 0 : (errno != 0 ? errno : EIO);  // before the wait changes errno
   if (stopped || !out.TakeTurn()) return false;
   if (!read) {

@@ -36,12 +36,10 @@ struct SectionCount {
 // nothing after it is to be counted (the terminator, a failure, the turns stopped).
 bool CountSection(SectionCount& work, size_t k, std::vector<uint8_t>& input) {
   counter::ManuscriptCounter count(work.settings.cellsPerLine, work.settings.kinsokuSet);
-  FileSections::Span span;
-  const bool read = work.sections.SpanOf(k, span) &&
-                    work.sections.ReadSpan(span, input, [&count](const uint8_t* data, size_t length, uint64_t) {
-                      count.Feed(reinterpret_cast<const char*>(data), length);
-                      return !count.ended();
-                    });
+  const bool read = work.sections.ReadSection(k, input, [&count](const uint8_t* data, size_t length, uint64_t) {
+    count.Feed(reinterpret_cast<const char*>(data), length);
+    return !count.ended();
+  });
   if (!work.turns.WaitFor(k)) return false;
   work.readFailed = !read;
   work.total.Append(count);

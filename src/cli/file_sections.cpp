@@ -13,9 +13,7 @@
 #ifdef _WIN32
 std::unique_ptr<FileSections> FileSections::Of(std::FILE*) { return nullptr; }
 FileSections::~FileSections() = default;
-bool FileSections::SpanOf(size_t, Span&) const { return false; }
-bool FileSections::ReadSpan(const Span&, std::vector<uint8_t>&, const TakePiece&) const { return false; }
-bool FileSections::FindFrom(uint64_t, uint64_t, uint64_t&) const { return false; }
+bool FileSections::ReadSection(size_t, std::vector<uint8_t>&, const TakePiece&) const { return false; }
 #else
 namespace {
 
@@ -64,6 +62,11 @@ FileSections::FileSections(int fd, uint64_t start, uint64_t size)
       consumed_(start) {}
 
 FileSections::~FileSections() { lseek(fd_, static_cast<off_t>(consumed_), SEEK_SET); }
+
+bool FileSections::ReadSection(size_t k, std::vector<uint8_t>& buffer, const TakePiece& take) const {
+  Span span;
+  return SpanOf(k, span) && ReadSpan(span, buffer, take);
+}
 
 bool FileSections::SpanOf(size_t k, Span& span) const {
   const uint64_t planned = start_ + k * sectionSize_, next = planned + sectionSize_;

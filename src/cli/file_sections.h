@@ -47,24 +47,15 @@ class FileSections {
   // The file offset reading began at.
   uint64_t start() const { return start_; }
 
-  // The bytes of one section: from begin up to end, or, when toTheEnd, on to wherever the file
-  // ends then (it may have grown since it was planned).
-  struct Span {
-    uint64_t begin = 0, end = 0;
-    bool toTheEnd = false;
-  };
-  // Section k's span; an empty one when no fresh start lies within its planned bytes (the section
-  // before takes them). False, errno set, when a read failed.
-  bool SpanOf(size_t k, Span& span) const;
-
-  // take(data, length, readTo): one piece of a span, readTo being the file offset after it;
-  // false when no more of the span is wanted.
+  // take(data, length, readTo): one piece of a section, readTo being the file offset after it;
+  // false when no more of the section is wanted.
   using TakePiece = std::function<bool(const uint8_t* data, size_t length, uint64_t readTo)>;
-  // Hands the span to take piece by piece (at most sectionSize() bytes each): windows of the file's
-  // mapping, with its pages, up to the size the file had when planned; read into buffer beyond
-  // that (a file that grew) or where the file cannot be mapped. False, errno set, when a read
-  // failed. A file cut shorter meanwhile ends the program with a message.
-  bool ReadSpan(const Span& span, std::vector<uint8_t>& buffer, const TakePiece& take) const;
+  // Hands section k to take piece by piece (at most sectionSize() bytes each): its bytes from the
+  // first fresh start within its planned bytes up to the next section's (none when there is no
+  // such start: the section before takes them), the last section's on to wherever the file ends
+  // then. False, errno set, when a read failed. A file cut shorter meanwhile ends the program with
+  // a message.
+  bool ReadSection(size_t k, std::vector<uint8_t>& buffer, const TakePiece& take) const;
 
   // Whether the file held bytes after file offset `at` when it was planned.
   bool HasBytesAfter(uint64_t at) const { return at < size_; }
@@ -73,6 +64,19 @@ class FileSections {
 
  private:
   FileSections(int fd, uint64_t start, uint64_t size);
+  // The bytes of one section: from begin up to end, or, when toTheEnd, on to wherever the file
+  // ends then (it may have grown since it was planned).
+  struct Span {
+    uint64_t begin = 0, end = 0;
+    bool toTheEnd = false;
+  };
+  // Section k's span; an empty one when no fresh start lies within its planned bytes. False,
+  // errno set, when a read failed.
+  bool SpanOf(size_t k, Span& span) const;
+  // Hands the span to take piece by piece: windows of the file's mapping, with its pages, up to the
+  // size the file had when planned; read into buffer beyond that (a file that grew) or where the
+  // file cannot be mapped.
+  bool ReadSpan(const Span& span, std::vector<uint8_t>& buffer, const TakePiece& take) const;
   // The first fresh start p with from <= p < limit (from >= 2): found = p, or kNone when there is
   // none. False, errno set, when a read failed.
   bool FindFrom(uint64_t from, uint64_t limit, uint64_t& found) const;
