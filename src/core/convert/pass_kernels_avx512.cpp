@@ -132,7 +132,6 @@ struct Kernels512 : UnitMasks<64> {
   static void Store(uint8_t* p, Reg v) { _mm512_storeu_si512(p, v); }
   static Reg Splat(uint8_t c) { return _mm512_loadu_si512(LanesOf<kLanes>(c)); }
   static Mask Eq(Reg x, uint8_t c) { return _mm512_cmpeq_epi8_mask(x, Splat(c)); }
-  static Mask AtLeast(Reg x, uint8_t c) { return _mm512_cmpge_epu8_mask(x, Splat(c)); }
   static Mask In(Reg x, ByteRange r) {
     // From 0, or up to 0x7F (a signed comparison), no subtraction is needed (the compiler cannot
     // see that: it loads the constants).

@@ -34,9 +34,8 @@ inline uint64_t HangingBytes(const KinsokuPairs& pairs, const uint8_t* p, uint64
 // One block counted from the state before it, or its bytes before a hanging one.
 struct BlockCount {
   uint64_t sums;        // the counts of the bytes, as CountBlocks sums them
-  uint64_t tested;      // the examined bytes that face the kinsoku test
-  uint64_t candidates;  // those among them that may stop the block: that may hang or have no cell
-  uint64_t noCell;      // those among them without a cell
+  uint64_t candidates;  // the examined bytes facing the kinsoku test that may hang or have no cell
+  uint64_t noCell;      // the examined bytes facing the kinsoku test that have no cell
   uint64_t kana;        // half-width katakana examined (while the count has seen none)
   uint64_t bareLf;      // LF bytes not after a CR
   // What the next block starts from: CountTally's column and full rows, whether its first byte
@@ -115,9 +114,9 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   // (beyond the block: the next block's first, from the line's state).
   const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
   // Line ends take no kinsoku test.
-  b.tested = after & ~m.line;
-  b.candidates = Ops::kTellsSuspects ? b.tested & m.suspects : b.tested;
-  b.noCell = b.tested & ~cellBytes;
+  tested = after & ~m.line;
+  b.candidates = Ops::kTellsSuspects ? tested & m.suspects : tested;
+  b.noCell = tested & ~cellBytes;
   // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
   // each filled line, one more for each line end that does not come right after the cell that
   // filled its line (fills are cells, line ends are not: one count for both).
