@@ -52,7 +52,7 @@ ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* nam
 }
 
 bool PassOnToChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!IsTopLevelSystemChange(message)) return false;
+  if (message != WM_SETTINGCHANGE && message != WM_DISPLAYCHANGE && message != WM_SYSCOLORCHANGE) return false;
   MSG passed{};
   passed.message = message;
   passed.wParam = wParam;

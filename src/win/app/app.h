@@ -30,14 +30,9 @@ int StartApplication(HINSTANCE instance);
 // window colour as background; menu and icon may be none. The result's low word is 0 on failure.
 ATOM RegisterProgramClass(HINSTANCE instance, WNDPROC procedure, const char* name, const char* menu, HICON icon);
 
-// Whether the system sends this message to top-level windows only, while their children must see
-// it too: a changed setting such as font smoothing, the screen's depth, the system colours.
-inline bool IsTopLevelSystemChange(UINT message) {
-  return message == WM_SETTINGCHANGE || message == WM_DISPLAYCHANGE || message == WM_SYSCOLORCHANGE;
-}
-
-// Passes such a system change on to every child of window; false, with nothing sent, for any
-// other message.
+// Passes a message that the system sends to top-level windows only, but that their children
+// must see too (a changed setting such as font smoothing, the screen's depth, the system colours),
+// on to every child of window; false, with nothing sent, for any other message.
 bool PassOnToChildren(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Opens a window in place of the one *slot names: that one is destroyed first (its WM_DESTROY

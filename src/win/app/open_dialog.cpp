@@ -28,12 +28,11 @@ HWND CreatePane(HWND dialog, const char* className, DWORD extraStyle, int x, int
                          nullptr);
 }
 
-// Before the dialog's own procedure: the content pane, which keeps drawn characters and a back
-// buffer made for the screen, gets the system's changes that only the top-level dialog is sent.
+// Before the dialog's own procedure: the system's changes that only the top-level dialog is sent
+// are passed on to its children, the content pane among them.
 LRESULT CALLBACK PassSystemChanges(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   const WNDPROC own = g_openDialog.dialogProc;
-  if (g_openDialog.contentPane != nullptr && IsTopLevelSystemChange(message))
-    SendMessageA(g_openDialog.contentPane, message, wParam, lParam);
+  PassOnToChildren(dialog, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrA(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     g_openDialog.dialogProc = nullptr;
