@@ -6,6 +6,7 @@
 
 #include "support/app_fixture.h"
 #include "support/screen_pixels.h"
+#include "support/system_changes.h"
 #include "win/app/commands.h"
 #include "win/text/text_view.h"
 
@@ -183,14 +184,12 @@ TEST_F(MainWindowTest, SystemChangesReachTheEditControlWhichDrawsAnew) {
   SetFocus(nullptr);  // no caret in the pictures
   UpdateWindow(g_main.edit);
   const std::vector<COLORREF> before = Pixels(g_main.edit);
-  const UINT kMessages[] = {WM_SETTINGCHANGE, WM_DISPLAYCHANGE, WM_SYSCOLORCHANGE};
-  for (UINT message : kMessages) {
+  for (const SystemChange& change : kSystemChanges) {
     ValidateRect(g_main.edit, nullptr);
-    const WPARAM wParam = message == WM_DISPLAYCHANGE ? 32 : message == WM_SETTINGCHANGE ? SPI_SETFONTSMOOTHING : 0;
-    SendMessageA(g_main.window, message, wParam, 0);
-    EXPECT_TRUE(GetUpdateRect(g_main.edit, nullptr, FALSE)) << message;
+    SendMessageA(g_main.window, change.message, change.wParam, 0);
+    EXPECT_TRUE(GetUpdateRect(g_main.edit, nullptr, FALSE)) << change.message;
     UpdateWindow(g_main.edit);
-    EXPECT_TRUE(before == Pixels(g_main.edit)) << message;
+    EXPECT_TRUE(before == Pixels(g_main.edit)) << change.message;
   }
 }
 

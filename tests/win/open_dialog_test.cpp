@@ -8,6 +8,7 @@
 #include "core/app/texts.h"
 #include "support/app_fixture.h"
 #include "support/file_dialogs.h"
+#include "support/system_changes.h"
 #include "support/unix_shell.h"
 #include "win/app/commands.h"
 #include "win/app/files.h"
@@ -181,12 +182,11 @@ TEST_F(OpenDialogTest, SystemChangesReachTheContentPane) {
     ExpectPreviewSteps(dialog, {{"a.txt", "1kb", "first bytes"}});
     const HWND content = FindPanes(dialog).content;
     ASSERT_NE(nullptr, content);
-    for (const UINT message : {WM_SETTINGCHANGE, WM_DISPLAYCHANGE, WM_SYSCOLORCHANGE}) {
+    for (const SystemChange& change : kSystemChanges) {
       UpdateWindow(content);
       ValidateRect(content, nullptr);
-      const WPARAM wParam = message == WM_DISPLAYCHANGE ? 32 : message == WM_SETTINGCHANGE ? SPI_SETFONTSMOOTHING : 0;
-      SendMessageA(dialog, message, wParam, 0);
-      EXPECT_TRUE(GetUpdateRect(content, nullptr, FALSE)) << message;
+      SendMessageA(dialog, change.message, change.wParam, 0);
+      EXPECT_TRUE(GetUpdateRect(content, nullptr, FALSE)) << change.message;
     }
   });
 }
