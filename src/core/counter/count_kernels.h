@@ -14,12 +14,11 @@ namespace wrenna::counter {
 
 // Byte classes of the scan; NUL never reaches it (Feed stops at the terminator).
 enum : uint8_t {
-  kCell = 1,   // takes one cell
-  kLead = 2,   // first byte of a two-byte character: the next byte is skipped
-  kKana = 4,   // half-width katakana
-  kBreak = 8,  // CR or LF
-  kSuspect =
-      16,  // no cell, or begins a pair of the kinsoku set, and no line end: never in kClasses, added per count by a kernel
+  kCell = 1,      // takes one cell
+  kLead = 2,      // first byte of a two-byte character: the next byte is skipped
+  kKana = 4,      // half-width katakana
+  kBreak = 8,     // CR or LF
+  kSuspect = 16,  // no cell or begins a kinsoku pair, and no line end: added per count by a kernel
 };
 
 // The byte ranges of the classes, as the table and the block classifiers test them.
@@ -55,7 +54,7 @@ struct BlockMasks {
 };
 
 // A run of blocks as the count's first pass leaves them for the second, block k in entry k of
-// each array (and what the first pass takes of the bytes on its way there).
+// each array.
 inline constexpr int kRunBlocks = 32;
 struct CountedRun {
   uint64_t cells[kRunBlocks];  // examined bytes that take a cell
