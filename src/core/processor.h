@@ -24,7 +24,7 @@ inline bool ProcessorHasAvx512Set() {
   return ProcessorHasAvx2Set() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512bitalg") &&
-         __builtin_cpu_supports("avx512vpopcntdq") && __builtin_cpu_supports("gfni");
+         __builtin_cpu_supports("avx512vpopcntdq");
 #else
   return false;
 #endif

@@ -80,35 +80,18 @@ inline int NthSetBit(uint64_t x, uint64_t prefix, int n) {
   return 8 * byteIndex + kSelectInByte[(x >> (8 * byteIndex)) & 0xFF][n - before - 1];
 }
 
-// The second bytes in a block whose byte 0 is examined: each examined lead byte skips the byte
-// after it, so in a run of lead bytes every other one is skipped (the same odd-run arithmetic as
-// for escapes). skipAfter comes back saying whether the byte after the block is skipped.
-inline uint64_t SkippedFromExamined(uint64_t lead, uint32_t& skipAfter) {
-  const uint64_t follows = lead << 1;
+// The second bytes in a block: each examined lead byte skips the byte after it, so in a run of
+// lead bytes every other one is skipped. skipFirst says whether byte 0 is skipped, and comes back
+// saying whether the byte after the block is. (The same odd-run arithmetic as for escapes.)
+inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
+  const uint64_t carry = skipFirst;
+  lead &= ~carry;
+  const uint64_t follows = (lead << 1) | carry;
   const uint64_t even = 0x5555555555555555ull;
   const uint64_t oddStarts = lead & ~even & ~follows;
   uint64_t evenStarts;
-  skipAfter = __builtin_add_overflow(oddStarts, lead, &evenStarts) ? 1 : 0;
+  skipFirst = __builtin_add_overflow(oddStarts, lead, &evenStarts) ? 1 : 0;
   return (even ^ (evenStarts << 1)) & follows;
-}
-
-// The second bytes in the block of those lead bytes when skipFirst says byte 0 is skipped, from
-// SkippedFromExamined's answers for it; skipFirst comes back saying whether the byte after the
-// block is. A skipped byte 0 turns over only the first run of lead bytes and the byte after it,
-// so the carry from block to block is two steps long.
-inline uint64_t CarrySkip(uint64_t lead, uint64_t skipped, uint32_t skipAfter, uint32_t& skipFirst) {
-  const uint64_t carry = skipFirst;
-  const uint64_t firstRun = lead ^ (lead + 1);  // bits 0 to the first byte that is not a lead byte
-  skipFirst = skipAfter ^ static_cast<uint32_t>(carry & (lead == ~uint64_t{0}));
-  return skipped ^ (firstRun & (0 - carry));
-}
-
-// The second bytes in a block, byte 0 skipped when skipFirst is 1, which comes back saying
-// whether the byte after the block is.
-inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
-  uint32_t skipAfter;
-  const uint64_t skipped = SkippedFromExamined(lead, skipAfter);
-  return CarrySkip(lead, skipped, skipAfter, skipFirst);
 }
 
 // The kinsoku set's pair of at[0] and at[1], as 1 or 0.

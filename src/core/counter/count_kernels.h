@@ -18,7 +18,7 @@ enum : uint8_t {
   kLead = 2,      // first byte of a two-byte character: the next byte is skipped
   kKana = 4,      // half-width katakana
   kBreak = 8,     // CR or LF
-  kSuspect = 16,  // no cell or begins a kinsoku pair, and no line end: added per count by a kernel
+  kSuspect = 16,  // no cell, or begins a pair of the kinsoku set: never in kClasses, added per count by a kernel
 };
 
 // The byte ranges of the classes, as the table and the block classifiers test them.
@@ -46,37 +46,13 @@ inline constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 // A block of 64 bytes as bit masks, bit i for byte i.
 inline constexpr int kBlock = 64;
 struct BlockMasks {
-  uint64_t lead;  // 0x81-0x9F, 0xE0-0xEF
-  uint64_t cell;  // bytes that take a cell when examined
-  uint64_t kana;  // 0xA0-0xDD
-  uint64_t line;  // CR and LF
-  uint64_t cr;    // CR
+  uint64_t lead;          // 0x81-0x9F, 0xE0-0xEF
+  uint64_t cell;          // bytes that take a cell when examined
+  uint64_t kana;          // 0xA0-0xDD
+  uint64_t line;          // CR and LF
+  uint64_t cr;            // CR
+  uint64_t suspects = 0;  // kSuspect bytes, where the kernel's Ops tell them
 };
-
-// A run of blocks as the count's first pass leaves them for the second, block k in entry k of
-// each array.
-inline constexpr int kRunBlocks = 32;
-struct CountedRun {
-  uint64_t cells[kRunBlocks];  // examined bytes that take a cell
-  uint64_t ends[kRunBlocks];   // line ends: CR, and LF not after a CR
-  uint64_t sums[kRunBlocks];   // the counts of the block's bytes, as the kernel sums them
-  uint64_t flags[kRunBlocks];  // kSkipBefore, kCrBefore, kSeenKana, kSeenBareLf
-  // The block's classes, for the blocks counted again: BlockMasks' lead, cell, cr and kana, its
-  // LF bytes, and the bytes that may hang or have no cell when they face the kinsoku test (no
-  // line end; where the kernel tells no more, all others).
-  uint64_t lead[kRunBlocks];
-  uint64_t testable[kRunBlocks];
-  uint64_t cell[kRunBlocks];
-  uint64_t cr[kRunBlocks];
-  uint64_t lf[kRunBlocks];
-  uint64_t kana[kRunBlocks];
-};
-// CountedRun::flags: the state the block was counted from (its first byte skipped, the byte
-// before it an examined CR), and what it holds (a half-width katakana, an LF not after a CR).
-inline constexpr uint64_t kSkipBefore = 1, kSeenKana = 2, kSeenBareLf = 4, kCrBefore = 8;
-// The fields of the kernel's sums, a 16-bit count each: cells, CR bytes, LF bytes right after a
-// CR, and lines.
-inline constexpr int kSumCrShift = 16, kSumCrLfShift = 32, kSumLinesShift = 48;
 
 // Feed searches the text for its NUL this far ahead of the kernels, which ask for the bytes from
 // memory that far ahead of the block they count, so that the search finds them in the cache.
@@ -87,8 +63,8 @@ static_assert(kNulWindow + kBlock < static_cast<size_t>(kKernelBlocks) * kBlock,
 
 // Counts whole blocks from p on while a byte beyond the block lies before end (no NUL before
 // end), at most kKernelBlocks blocks' bytes, and returns where it stopped: near end, after those
-// bytes, or where it leaves the bytes to Step (a byte in the 64 from there faces the kinsoku test
-// and has no cell; after a byte that hangs, that is right after it).
+// bytes, or at a block it leaves to Step (a byte there faces the kinsoku test and has no cell). A
+// byte that hangs ends its block early: the next one begins right after it.
 using CountKernel = const uint8_t* (*)(CountTally& t, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end);
 
 // The kernels of each width; null when this build has none.

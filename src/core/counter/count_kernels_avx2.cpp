@@ -25,7 +25,7 @@ inline uint64_t Bits32(__m256i low, __m256i high) {
 }
 
 struct Avx2Ops : DepositArithmetic {
-  static constexpr bool kCountsRuns = false;
+  static constexpr bool kTellsSuspects = false;
   explicit Avx2Ops(const KinsokuPairs& /*pairs*/) {}
   static BlockMasks Classify(const uint8_t* p, bool kana) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));

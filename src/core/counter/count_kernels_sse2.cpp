@@ -14,7 +14,7 @@ namespace {
 #include "core/counter/count_bits_impl.h"
 
 struct BaselineOps {
-  static constexpr bool kCountsRuns = false;
+  static constexpr bool kTellsSuspects = false;
   explicit BaselineOps(const KinsokuPairs& /*pairs*/) {}
   static BlockMasks Classify(const uint8_t* p, bool /*kana*/) { return ClassifyBlock(p); }
   static int Popcount(uint64_t x) { return static_cast<int>(BytePrefixCounts(x) >> 56); }
