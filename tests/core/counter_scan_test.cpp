@@ -58,7 +58,7 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
   // a hanging character right before a line end, hanging characters one after another. The
   // third set hangs a lead byte before a byte that is then examined as a character of its own
   // (and that byte before a lead byte), so that the bytes after a hang pair up the other way.
-  const char* const kUnits[] = {"\r",
+  const std::string kUnits[] = {"\r",
                                 "\n",
                                 "\r\n",
                                 "\n\r",
@@ -77,10 +77,13 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
                                 "\t\x81\x42",
                                 "\x80\x61\x62",
                                 "\x81\x42\r\n",
-                                "\x82\xA0\x82\xA0\x82\xA0"};
+                                "\x82\xA0\x82\xA0\x82\xA0",
+                                std::string("\0", 1),
+                                std::string("\x81\0", 2),
+                                std::string("\x81\x41\0", 3)};
   const std::string kinsokuSets[] = {texts::kKinsokuDefault, "ab", "\x82\xA0\x82"};
   const std::vector<CountScan> scans = BlockScans();
-  for (const char* unit : kUnits) {
+  for (const std::string& unit : kUnits) {
     for (int32_t cells : {1, 3, 20}) {
       for (const std::string& kinsoku : kinsokuSets) {
         for (bool pairs : {false, true}) {
@@ -92,7 +95,7 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
               for (const std::vector<size_t>& cuts :
                    std::vector<std::vector<size_t>>{{}, {offset}, {offset + 1}, {block, block + 65}}) {
                 ASSERT_EQ(expected, Describe(CountFed(text, cells, kinsoku, scan, cuts)))
-                    << "unit " << testing::PrintToString(std::string(unit)) << " at " << offset << " cells " << cells
+                    << "unit " << testing::PrintToString(unit) << " at " << offset << " cells " << cells
                     << (pairs ? " after pairs" : " after ASCII") << " set " << kinsoku.size() << " bytes, "
                     << cuts.size() << " cuts, scan " << static_cast<int>(scan);
               }
@@ -158,6 +161,30 @@ TEST(CountScan, LongTextsInLongPiecesGiveWhatStepGives) {
         EXPECT_EQ(expected, Describe(CountFed(fed, cells, kinsoku, scan, cuts))) << "round " << round << " in pieces";
       }
       UseCountScan(CountScan::kBlocks);
+    }
+  }
+}
+
+// A NUL at each offset around the first block and around where the NUL search's first window
+// ends (the kernels stop there, and take the next window's first blocks): the text ends there.
+TEST(CountScan, NulAtAnyOffsetNearAWindowsEndEndsTheText) {
+  const size_t windowBytes = 8192;
+  std::vector<size_t> offsets;
+  for (size_t at = 0; at <= 140; ++at) offsets.push_back(at);
+  for (size_t at = windowBytes - 140; at <= windowBytes + 140; ++at) offsets.push_back(at);
+  std::string lines;
+  while (lines.size() < windowBytes + 400) lines += "\x82\xA0\x8C\xB4\x81\x41" "ab\x81\x42\r\n\x82\xA0\x82\xA0\x81u\x82\xA0\r\n";
+  for (const std::string& text : {WithUnitAt("", windowBytes + 200, true), lines}) {
+    for (size_t offset : offsets) {
+      std::string withNul = text;
+      withNul[offset] = '\0';
+      const std::string expected = Describe(CountFed(withNul, 3, texts::kKinsokuDefault, CountScan::kStepAlone, {}));
+      for (CountScan scan : BlockScans()) {
+        for (const std::vector<size_t>& cuts : std::vector<std::vector<size_t>>{{}, {offset / 2}}) {
+          ASSERT_EQ(expected, Describe(CountFed(withNul, 3, texts::kKinsokuDefault, scan, cuts)))
+              << "NUL at " << offset << ", " << cuts.size() << " cuts, scan " << static_cast<int>(scan);
+        }
+      }
     }
   }
 }
