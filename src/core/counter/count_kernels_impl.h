@@ -123,7 +123,7 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   const uint64_t blockLines = Ops::Popcount(fills | (ends & ~after));
   b.sums = Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
            (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
-  b.kana = m.kana & examined & before;
+  b.kana = m.kana & examined & before;  // 0 when not sought
   b.column = blockColumn;
   b.fullRows = blockRows;
   b.skip = e.skipAfter;
@@ -131,8 +131,11 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   return b;
 }
 
-template <class Ops>
-const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end) {
+// CountBlocks, with each block's half-width katakana sought when kSeekKana (while the count has
+// seen none) and not at all otherwise.
+template <class Ops, bool kSeekKana>
+const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end) {
+  if (end - p <= kBlock) return p;
   const Ops ops(pairs);
   const int32_t cells = tally.cells;
   const uint64_t period = tally.fullPeriod;
@@ -149,13 +152,14 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   // start (the rows that hanging bytes give back are taken off tally.lines at once).
   uint64_t sums = 0;
   uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
+  const uint8_t* const lastFrom = end - kBlock;  // blocks begin before it
   // Each block's classes and examined bytes are found while the block before it is counted, so
   // that its count does not wait for them.
-  ExaminedBlock next = end - p > kBlock ? Examine(ops, p, skip, kana == 0) : ExaminedBlock{};
-  while (end - p > kBlock) {
+  ExaminedBlock next = Examine(ops, p, skip, kSeekKana);
+  while (p < lastFrom) {
     __builtin_prefetch(p + kNulWindow);
     const ExaminedBlock e = next;
-    if (end - p > 2 * kBlock) next = Examine(ops, p + kBlock, e.skipAfter, kana == 0);
+    if (p + kBlock < lastFrom) next = Examine(ops, p + kBlock, e.skipAfter, kSeekKana);
     BlockCount b = CountBlock<Ops>(e, column, fullRows, crBefore, cells, period, fresh, ~uint64_t{0});
     int length = kBlock;
     if (b.candidates != 0) {
@@ -176,7 +180,7 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
         b.crBefore = 0;
         --tally.lines;
         length = LowestBit(stop) + 1;
-        if (end - p > length + kBlock) next = Examine(ops, p + length, 0, kana == 0);
+        if (p + length < lastFrom) next = Examine(ops, p + length, 0, kSeekKana);
       }
     }
     sums += b.sums;
@@ -184,7 +188,7 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
     fullRows = b.fullRows;
     skip = b.skip;
     crBefore = b.crBefore;
-    kana |= b.kana;
+    if (kSeekKana) kana |= b.kana;
     bareLfs |= b.bareLf;
     p += length;
   }
@@ -201,4 +205,11 @@ const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const u
   if (kana != 0) tally.classSeen |= kKana;
   if (bareLfs != 0) tally.bareLf = true;
   return p;
+}
+
+// The kernel of Ops (a CountKernel): the katakana search is left out once the count has seen one.
+template <class Ops>
+const uint8_t* CountBlocks(CountTally& tally, const KinsokuPairs& pairs, const uint8_t* p, const uint8_t* end) {
+  return (tally.classSeen & kKana) != 0 ? CountBlocksSeeking<Ops, false>(tally, pairs, p, end)
+                                        : CountBlocksSeeking<Ops, true>(tally, pairs, p, end);
 }
