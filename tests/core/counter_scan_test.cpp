@@ -189,5 +189,18 @@ TEST(CountScan, NulAtAnyOffsetNearAWindowsEndEndsTheText) {
   }
 }
 
+// One source line of more than 2^30 full rows (a gibibyte of one-cell lines), which the kernels
+// leave to Step from there on, then a line end and a line of three cells.
+TEST(CountScan, ALineOfAGibibyteOfRowsCountsOn) {
+  const std::string piece(1u << 20, 'a');
+  const int64_t pieces = 1025;
+  ManuscriptCounter counter(1, texts::kKinsokuDefault);
+  for (int64_t n = 0; n < pieces; ++n) counter.Feed(piece.data(), piece.size());
+  counter.Feed("\r\nabc", 5);
+  const ManuscriptCount count = counter.Finish();
+  EXPECT_EQ(pieces * static_cast<int64_t>(piece.size()) + 3, count.lines);
+  EXPECT_EQ(pieces * static_cast<int64_t>(piece.size()) + 3, count.characters);
+}
+
 }  // namespace
 }  // namespace wrenna::counter

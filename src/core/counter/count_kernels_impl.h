@@ -8,16 +8,21 @@
 // test, by one look at the set's pairs. A byte that hangs is taken here too: the block is counted
 // again up to it, and the next block begins after it.
 
-// The cells of one run within a source line, added to the line's column and full rows: the
+// A source line's full rows and column in one number, full rows << 32 | column (the kernels
+// leave lines of 2^30 rows or more to Step): a run's cells add to it, and each row they fill adds
+// kRow less a row's cells.
+inline constexpr uint64_t kRow = uint64_t{1} << 32;
+inline int32_t ColumnOf(uint64_t line) { return static_cast<int32_t>(static_cast<uint32_t>(line)); }
+inline int64_t FullRowsOf(uint64_t line) { return static_cast<int64_t>(line >> 32); }
+
+// The cells of one run within a source line, added to the line (rowStep: kRow - cells): the
 // count grows, and the cells at which lines fill are or-ed into fills.
 template <class Ops>
-inline void AddRun(uint64_t run, int32_t cells, uint64_t period, int32_t& column, int64_t& fullRows, uint64_t& fills) {
+inline void AddRun(uint64_t run, int32_t cells, uint64_t period, uint64_t rowStep, uint64_t& line, uint64_t& fills) {
   const int count = Ops::Popcount(run);
-  const uint64_t filled = Ops::Fills(run, count, cells - column, cells, period);
-  const int full = Ops::Popcount(filled);
+  const uint64_t filled = Ops::Fills(run, count, cells - ColumnOf(line), cells, period);
   fills |= filled;
-  fullRows += full;
-  column += count - full * cells;
+  line += static_cast<uint64_t>(count) + static_cast<uint64_t>(Ops::Popcount(filled)) * rowStep;
 }
 
 // The tested bytes among candidates (among which are all that begin a pair) that hang, by the
@@ -38,10 +43,9 @@ struct BlockCount {
   uint64_t noCell;      // the examined bytes facing the kinsoku test that have no cell
   uint64_t kana;        // half-width katakana examined (while the count has seen none)
   uint64_t bareLf;      // LF bytes not after a CR
-  // What the next block starts from: CountTally's column and full rows, whether its first byte
-  // is skipped, whether the byte before it is an examined CR.
-  int32_t column;
-  int64_t fullRows;
+  // What the next block starts from: the line (CountTally's column and full rows, as AddRun
+  // keeps them), whether its first byte is skipped, whether the byte before it is an examined CR.
+  uint64_t line;
   uint64_t skip;
   uint64_t crBefore;
 };
@@ -71,7 +75,7 @@ inline ExaminedBlock Examine(const Ops& ops, const uint8_t* p, uint64_t skip, bo
 // them. Inline wherever it is used: the loop calls nothing, since a call would take the
 // registers that the loop's state lives in.
 template <class Ops>
-__attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock& e, int32_t column, int64_t fullRows,
+__attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock& e, uint64_t line, uint64_t rowStep,
                                                             uint64_t crBefore, int32_t cells, uint64_t period,
                                                             uint64_t fresh, uint64_t before) {
   BlockCount b;
@@ -83,14 +87,13 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   const uint64_t lfAfterCr = lf & ((cr << 1) | crBefore);  // the LF halves of CR LF end no line
   b.bareLf = lf & ~lfAfterCr;
   const uint64_t ends = cr | b.bareLf;
-  uint64_t tested = column == 0 && fullRows > 0 ? examined & (0 - examined) : 0;
+  uint64_t tested = ColumnOf(line) == 0 && line != 0 ? examined & (0 - examined) : 0;
   uint64_t fills = 0;
   // The line going on from before the block, up to the first line end; then each line after a
   // line end, up to the next one or the block's end.
   const uint64_t first = ends & (0 - ends);
-  int32_t blockColumn = column;
-  int64_t blockRows = fullRows;
-  AddRun<Ops>(cellBytes & (first - 1), cells, period, blockColumn, blockRows, fills);
+  uint64_t blockLine = line;
+  AddRun<Ops>(cellBytes & (first - 1), cells, period, rowStep, blockLine, fills);
   if (ends != 0) {
     // The line between the first two line ends without a branch (with one line end, the line
     // after it, which the last step takes again), those between more in a loop.
@@ -107,8 +110,8 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
     // The line after the last line end goes on into the next block.
     const uint64_t lastFills = Ops::FreshFills(cellBytes & from, cells, fresh, period);
     fills |= lastFills;
-    blockRows = Ops::Popcount(lastFills);
-    blockColumn = Ops::Popcount(cellBytes & from) - static_cast<int32_t>(blockRows) * cells;
+    blockLine = static_cast<uint64_t>(Ops::Popcount(cellBytes & from)) +
+                static_cast<uint64_t>(Ops::Popcount(lastFills)) * rowStep;
   }
   // A lead byte skips the byte after it, so after each filling cell comes the byte examined next
   // (beyond the block: the next block's first, from the line's state).
@@ -124,8 +127,7 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   b.sums = Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
            (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
   b.kana = m.kana & examined & before;  // 0 when not sought
-  b.column = blockColumn;
-  b.fullRows = blockRows;
+  b.line = blockLine;
   b.skip = e.skipAfter;
   b.crBefore = cr >> 63;
   return b;
@@ -141,8 +143,9 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
   const uint64_t period = tally.fullPeriod;
   const uint64_t fresh = cells <= kBlock ? period << (cells - 1) : 0;  // the fills of a line from its start
   if (end - p > kKernelBlocks * kBlock) end = p + kKernelBlocks * kBlock;
-  int32_t column = tally.column;
-  int64_t fullRows = tally.fullRows;
+  if (tally.fullRows >= int64_t{1} << 30) return p;
+  const uint64_t rowStep = kRow - static_cast<uint64_t>(cells);
+  uint64_t line = static_cast<uint64_t>(tally.fullRows) * kRow + static_cast<uint32_t>(tally.column);
   uint64_t skip = tally.skipNext;       // 1: the block's first byte is skipped
   uint64_t crBefore = tally.pendingCr;  // 1: the byte before the block is an examined CR
   // The counts of the bytes taken, a 16-bit field each (a call takes at most kKernelBlocks
@@ -160,7 +163,7 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
     __builtin_prefetch(p + kNulWindow);
     const ExaminedBlock e = next;
     if (p + kBlock < lastFrom) next = Examine(ops, p + kBlock, e.skipAfter, kSeekKana);
-    BlockCount b = CountBlock<Ops>(e, column, fullRows, crBefore, cells, period, fresh, ~uint64_t{0});
+    BlockCount b = CountBlock<Ops>(e, line, rowStep, crBefore, cells, period, fresh, ~uint64_t{0});
     int length = kBlock;
     if (b.candidates != 0) {
       // The first tested byte that hangs, or that has no cell (after which the line stays full
@@ -173,9 +176,8 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
         // The byte hangs at the end of the full line it faces, giving back one cell of the line
         // and the row that it filled: the bytes before it are counted, and the byte after it is
         // examined whatever they said.
-        b = CountBlock<Ops>(e, column, fullRows, crBefore, cells, period, fresh, stop - 1);
-        b.column = cells - 1;
-        --b.fullRows;
+        b = CountBlock<Ops>(e, line, rowStep, crBefore, cells, period, fresh, stop - 1);
+        b.line += static_cast<uint64_t>(cells - 1) - kRow;
         b.skip = 0;
         b.crBefore = 0;
         --tally.lines;
@@ -184,8 +186,7 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
       }
     }
     sums += b.sums;
-    column = b.column;
-    fullRows = b.fullRows;
+    line = b.line;
     skip = b.skip;
     crBefore = b.crBefore;
     if (kSeekKana) kana |= b.kana;
@@ -194,6 +195,8 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
   }
   const int64_t linesAdded = static_cast<int64_t>(sums >> 48);
   const int64_t cellsAdded = static_cast<int64_t>(sums & 0xFFFF);
+  const int32_t column = ColumnOf(line);
+  const int64_t fullRows = FullRowsOf(line);
   tally.lines += linesAdded - (fullRows - tally.fullRows);
   tally.characters += cellsAdded - ((fullRows - tally.fullRows) * cells + column - tally.column);
   tally.crCount += (sums >> 16) & 0xFFFF;
