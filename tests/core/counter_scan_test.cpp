@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/counter/count.h"
+#include "core/counter/count_kernels.h"
 #include "core/counter/texts.h"
 #include "counter_texts.h"
 
@@ -168,7 +169,7 @@ TEST(CountScan, LongTextsInLongPiecesGiveWhatStepGives) {
 // A NUL at each offset around the first block and around where the NUL search's first window
 // ends (the kernels stop there, and take the next window's first blocks): the text ends there.
 TEST(CountScan, NulAtAnyOffsetNearAWindowsEndEndsTheText) {
-  const size_t windowBytes = 8192;
+  const size_t windowBytes = kNulWindow;
   std::vector<size_t> offsets;
   for (size_t at = 0; at <= 140; ++at) offsets.push_back(at);
   for (size_t at = windowBytes - 140; at <= windowBytes + 140; ++at) offsets.push_back(at);

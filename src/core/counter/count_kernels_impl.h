@@ -154,7 +154,7 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
   // with the full rows of the line going on at the end less those of the line going on at the
   // start (the rows that hanging bytes give back are taken off tally.lines at once).
   uint64_t sums = 0;
-  uint64_t kana = (tally.classSeen & kKana) != 0 ? 1 : 0, bareLfs = 0;
+  uint64_t kana = 0, bareLfs = 0;  // kana: the katakana found, while sought
   const uint8_t* const lastFrom = end - kBlock;  // blocks begin before it
   // Each block's classes and examined bytes are found while the block before it is counted, so
   // that its count does not wait for them.
@@ -205,7 +205,7 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
   tally.fullRows = fullRows;
   tally.skipNext = static_cast<uint32_t>(skip);
   tally.pendingCr = static_cast<uint32_t>(crBefore);
-  if (kana != 0) tally.classSeen |= kKana;
+  if (kSeekKana && kana != 0) tally.classSeen |= kKana;
   if (bareLfs != 0) tally.bareLf = true;
   return p;
 }
