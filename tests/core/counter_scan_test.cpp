@@ -110,10 +110,11 @@ TEST(CountScan, EveryByteClassAtEveryOffsetGivesWhatStepGives) {
 
 // A kinsoku set of one pair, beginning with a byte of each class from each quarter of the byte
 // range (where a block's classes come from different tables), met at every offset of two blocks
-// on grids where every cell or every few cells fill a line.
+// on grids where every cell or every few cells fill a line. A pair may begin with a line end (a
+// set with a line break in it), which still takes no kinsoku test.
 TEST(CountScan, PairsBeginningWithAnyByteHangAsStepSays) {
-  const unsigned char kFirsts[] = {0x09, 0x21, 0x3F, 0x41, 0x7F, 0x80, 0x81, 0x9F, 0xA0,
-                                   0xBF, 0xC0, 0xDD, 0xDE, 0xE0, 0xEF, 0xF0, 0xFF};
+  const unsigned char kFirsts[] = {0x09, 0x0A, 0x0D, 0x21, 0x3F, 0x41, 0x7F, 0x80, 0x81, 0x9F,
+                                   0xA0, 0xBF, 0xC0, 0xDD, 0xDE, 0xE0, 0xEF, 0xF0, 0xFF};
   for (unsigned char firstByte : kFirsts) {
     const bool lead = (firstByte >= 0x81 && firstByte <= 0x9F) || (firstByte >= 0xE0 && firstByte <= 0xEF);
     const std::string pair = {static_cast<char>(firstByte), lead ? '\x40' : 'x'};

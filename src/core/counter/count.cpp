@@ -194,7 +194,7 @@ size_t ManuscriptCounter::ScanBlock(const uint8_t* p) {
   uint32_t skipAfter = t_.skipNext;
   const uint64_t examined = ~SkippedBytes(m.lead, skipAfter);
   const uint64_t cellBytes = m.cell & examined;
-  const uint64_t lineBytes = m.line & examined;
+  const uint64_t lineBytes = (m.lf | m.cr) & examined;
   const int32_t cells = t_.cells;
   int32_t column = t_.column;
   int64_t fullRows = t_.fullRows;

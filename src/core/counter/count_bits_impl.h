@@ -21,11 +21,11 @@ inline BlockMasks ClassifyBlock(const uint8_t* p) {
     const __m128i kana = InRange(v, kHalfKana);
     const __m128i cell = _mm_or_si128(_mm_or_si128(InRange(v, kOneCell), kana), lead);
     const __m128i cr = _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'));
-    const __m128i line = _mm_or_si128(cr, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
     m.lead |= Bits(lead, at);
     m.kana |= Bits(kana, at);
     m.cell |= Bits(cell, at);
-    m.line |= Bits(line, at);
+    m.lf |= Bits(lf, at);
     m.cr |= Bits(cr, at);
   }
   return m;
@@ -39,7 +39,7 @@ inline BlockMasks ClassifyBlock(const uint8_t* p) {
     if (c & kLead) m.lead |= bit;
     if (c & kCell) m.cell |= bit;
     if (c & kKana) m.kana |= bit;
-    if (c & kBreak) m.line |= bit;
+    if (p[i] == '\n') m.lf |= bit;
     if (p[i] == '\r') m.cr |= bit;
   }
   return m;

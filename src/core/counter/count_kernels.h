@@ -18,7 +18,7 @@ enum : uint8_t {
   kLead = 2,      // first byte of a two-byte character: the next byte is skipped
   kKana = 4,      // half-width katakana
   kBreak = 8,     // CR or LF
-  kSuspect = 16,  // no cell, or begins a pair of the kinsoku set: never in kClasses, added per count by a kernel
+  kSuspect = 16,  // no cell, or begins a pair of the kinsoku set, and no line end: never in kClasses, added per count by a kernel
 };
 
 // The byte ranges of the classes, as the table and the block classifiers test them.
@@ -49,9 +49,9 @@ struct BlockMasks {
   uint64_t lead;          // 0x81-0x9F, 0xE0-0xEF
   uint64_t cell;          // bytes that take a cell when examined
   uint64_t kana;          // 0xA0-0xDD
-  uint64_t line;          // CR and LF
+  uint64_t lf;            // LF
   uint64_t cr;            // CR
-  uint64_t suspects = 0;  // kSuspect bytes, where the kernel's Ops tell them
+  uint64_t suspects = 0;  // kSuspect bytes, where the kernel's Ops tell them (never a line end)
 };
 
 // Feed searches the text for its NUL this far ahead of the kernels, which ask for the bytes from

@@ -39,8 +39,7 @@ struct Avx2Ops : DepositArithmetic {
     // Half-width katakana only until the first is seen.
     m.kana = kana ? Bits32(InRange32(low, kHalfKana), InRange32(high, kHalfKana)) : 0;
     m.cr = Bits32(crLow, crHigh);
-    m.line = Bits32(_mm256_or_si256(crLow, _mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n'))),
-                    _mm256_or_si256(crHigh, _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n'))));
+    m.lf = Bits32(_mm256_cmpeq_epi8(low, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(high, _mm256_set1_epi8('\n')));
     return m;
   }
   static __m256i Lead(__m256i v) { return _mm256_or_si256(InRange32(v, kLeadLow), InRange32(v, kLeadHigh)); }

@@ -15,14 +15,15 @@ namespace {
 
 // A block's classes are the byte class table looked up for all 64 bytes at once: the table, with
 // kSuspect added for the bytes without a cell and those that begin a pair of this count's kinsoku
-// set, sits in four registers, and two permutes of 128 entries each take the bytes below and from
-// 0x80.
+// set, but not for the line ends (they take no kinsoku test), sits in four registers, and two
+// permutes of 128 entries each take the bytes below and from 0x80.
 struct Avx512Ops : DepositArithmetic {
   static constexpr bool kTellsSuspects = true;
   explicit Avx512Ops(const KinsokuPairs& pairs) {
     for (int q = 0; q < 4; ++q) {
       const __m512i classes = _mm512_loadu_si512(kClasses.data() + 64 * q);
-      const __mmask64 suspects = pairs.firsts[q] | _mm512_testn_epi8_mask(classes, _mm512_set1_epi8(kCell));
+      const __mmask64 suspects = (pairs.firsts[q] | _mm512_testn_epi8_mask(classes, _mm512_set1_epi8(kCell))) &
+                                 _mm512_testn_epi8_mask(classes, _mm512_set1_epi8(kBreak));
       table[q] = _mm512_mask_blend_epi8(suspects, classes, _mm512_or_si512(classes, _mm512_set1_epi8(kSuspect)));
     }
   }
@@ -37,7 +38,7 @@ struct Avx512Ops : DepositArithmetic {
     m.cell = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kCell));
     // Half-width katakana only until the first is seen.
     m.kana = kana ? _mm512_test_epi8_mask(c, _mm512_set1_epi8(kKana)) : 0;
-    m.line = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kBreak));
+    m.lf = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\n'));
     m.cr = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\r'));
     m.suspects = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kSuspect));
     return m;

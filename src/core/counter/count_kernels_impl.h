@@ -83,11 +83,11 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   const uint64_t examined = e.examined;
   const uint64_t cellBytes = m.cell & examined & before;
   const uint64_t cr = m.cr & examined & before;
-  const uint64_t lf = m.line & ~m.cr & examined & before;
+  const uint64_t lf = m.lf & examined & before;
   const uint64_t lfAfterCr = lf & ((cr << 1) | crBefore);  // the LF halves of CR LF end no line
   b.bareLf = lf & ~lfAfterCr;
   const uint64_t ends = cr | b.bareLf;
-  uint64_t tested = ColumnOf(line) == 0 && line != 0 ? examined & (0 - examined) : 0;
+  const uint64_t tested = ColumnOf(line) == 0 && line != 0 ? examined & (0 - examined) : 0;
   uint64_t fills = 0;
   // The line going on from before the block, up to the first line end; then each line after a
   // line end, up to the next one or the block's end.
@@ -116,10 +116,9 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   // A lead byte skips the byte after it, so after each filling cell comes the byte examined next
   // (beyond the block: the next block's first, from the line's state).
   const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
-  // Line ends take no kinsoku test.
-  tested = after & ~m.line;
-  b.candidates = Ops::kTellsSuspects ? tested & m.suspects : tested;
-  b.noCell = tested & ~cellBytes;
+  // Line ends take no kinsoku test (and are no suspects).
+  b.candidates = Ops::kTellsSuspects ? after & m.suspects : after & ~(m.lf | m.cr);
+  b.noCell = b.candidates & ~cellBytes;
   // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
   // each filled line, one more for each line end that does not come right after the cell that
   // filled its line (fills are cells, line ends are not: one count for both).
