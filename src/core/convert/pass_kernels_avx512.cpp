@@ -140,11 +140,8 @@ struct Kernels512 : UnitMasks<64> {
     return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, Splat(r.lo)), Splat(static_cast<uint8_t>(r.hi - r.lo)));
   }
   static int Count(Mask m) { return __builtin_popcountll(m); }
-  // The table's byte for each lane by its low seven bits.
-  static Reg Lookup128(const PairTable& table, Reg x) {
-    return _mm512_permutex2var_epi8(Load(table.bytes), x, Load(table.bytes + 64));
-  }
-  // The same in the lanes of `lanes`, x itself in the others: one masked permute.
+  // The table's byte by the low seven bits of x in the lanes of `lanes`, x itself in the others:
+  // one masked permute.
   static Reg Lookup128In(const PairTable& table, Reg x, Mask lanes) {
     return _mm512_mask2_permutex2var_epi8(Load(table.bytes), x, lanes, Load(table.bytes + 64));
   }
@@ -273,7 +270,8 @@ struct Kernels512 : UnitMasks<64> {
       const Mask oddTrails = (oddLeads << 1) | oddTrailFirst;
       Reg y = _mm512_mask_mov_epi8(Lookup128In(kEucLeadToSjis, x, leads), loneCr, Splat(kLf));
       y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
-      y = _mm512_mask_mov_epi8(y, oddTrails, Lookup128(kEucOddTrailToSjis, x));
+      // Odd trails are x still in y (neither a lead nor an even trail): looked up in place.
+      y = Lookup128In(kEucOddTrailToSjis, y, oddTrails);
       Write(s, y, keep & lanes, inserts & lanes, kCr);
       if (stops != 0) {
         s.p += length;
