@@ -170,13 +170,15 @@ TEST(CountScan, LongTextsInLongPiecesGiveWhatStepGives) {
 // A NUL at each offset around the first block and around where the NUL search's first window
 // ends (the kernels stop there, and take the next window's first blocks): the text ends there.
 TEST(CountScan, NulAtAnyOffsetNearAWindowsEndEndsTheText) {
-  const size_t windowBytes = kNulWindow;
   std::vector<size_t> offsets;
   for (size_t at = 0; at <= 140; ++at) offsets.push_back(at);
-  for (size_t at = windowBytes - 140; at <= windowBytes + 140; ++at) offsets.push_back(at);
+  for (size_t at = kNulWindow - 140; at <= kNulWindow + 140; ++at) offsets.push_back(at);
   std::string lines;
-  while (lines.size() < windowBytes + 400) lines += "\x82\xA0\x8C\xB4\x81\x41" "ab\x81\x42\r\n\x82\xA0\x82\xA0\x81u\x82\xA0\r\n";
-  for (const std::string& text : {WithUnitAt("", windowBytes + 200, true), lines}) {
+  while (lines.size() < kNulWindow + 400)
+    lines +=
+        "\x82\xA0\x8C\xB4\x81\x41"
+        "ab\x81\x42\r\n\x82\xA0\x82\xA0\x81u\x82\xA0\r\n";
+  for (const std::string& text : {WithUnitAt("", kNulWindow + 200, true), lines}) {
     for (size_t offset : offsets) {
       std::string withNul = text;
       withNul[offset] = '\0';

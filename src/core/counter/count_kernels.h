@@ -18,7 +18,7 @@ enum : uint8_t {
   kLead = 2,      // first byte of a two-byte character: the next byte is skipped
   kKana = 4,      // half-width katakana
   kBreak = 8,     // CR or LF
-  kSuspect = 16,  // no cell, or begins a pair of the kinsoku set, and no line end: never in kClasses, added per count by a kernel
+  kSuspect = 16,  // no cell or begins a kinsoku pair, and no line end: added per count by a kernel
 };
 
 // The byte ranges of the classes, as the table and the block classifiers test them.

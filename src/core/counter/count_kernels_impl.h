@@ -153,7 +153,7 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
   // with the full rows of the line going on at the end less those of the line going on at the
   // start (the rows that hanging bytes give back are taken off tally.lines at once).
   uint64_t sums = 0;
-  uint64_t kana = 0, bareLfs = 0;  // kana: the katakana found, while sought
+  uint64_t kana = 0, bareLfs = 0;                // kana: the katakana found, while sought
   const uint8_t* const lastFrom = end - kBlock;  // blocks begin before it
   // Each block's classes and examined bytes are found while the block before it is counted, so
   // that its count does not wait for them.
