@@ -58,9 +58,10 @@ struct ExaminedBlock {
   uint64_t skipAfter;  // 1: the byte after the block is skipped
 };
 
-// The block at p (64 bytes) whose first byte is skipped when skip is 1.
+// The block at p (64 bytes) whose first byte is skipped when skip is 1. Inline wherever it is
+// used (GCC left it a call in the AVX2 kernel, the block returned through memory).
 template <class Ops>
-inline ExaminedBlock Examine(const Ops& ops, const uint8_t* p, uint64_t skip, bool seekKana) {
+__attribute__((always_inline)) inline ExaminedBlock Examine(const Ops& ops, const uint8_t* p, uint64_t skip, bool seekKana) {
   ExaminedBlock e;
   e.m = ops.Classify(p, seekKana);
   uint32_t skipAfter = static_cast<uint32_t>(skip);
