@@ -85,13 +85,13 @@ inline int NthSetBit(uint64_t x, uint64_t prefix, int n) {
 // saying whether the byte after the block is. (The same odd-run arithmetic as for escapes.)
 inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
   const uint64_t carry = skipFirst;
-  lead &= ~carry;
-  const uint64_t follows = (lead << 1) | carry;
-  const uint64_t even = 0x5555555555555555ull;
-  const uint64_t oddStarts = lead & ~even & ~follows;
-  uint64_t evenStarts;
-  skipFirst = __builtin_add_overflow(oddStarts, lead, &evenStarts) ? 1 : 0;
-  return (even ^ (evenStarts << 1)) & follows;
+  const uint64_t odd = 0xAAAAAAAAAAAAAAAAull;
+  const uint64_t examinedLead = lead & ~carry;
+  // One subtraction through each run of leads: code is the second bytes with the bits of the lead
+  // bytes and of a skipped first byte flipped, so at the examined leads it holds those that lead.
+  const uint64_t code = (((examinedLead << 1) | odd) - examinedLead) ^ odd;
+  skipFirst = static_cast<uint32_t>((code & examinedLead) >> 63);
+  return code ^ (lead | carry);
 }
 
 // The kinsoku set's pair of at[0] and at[1], as 1 or 0.

@@ -32,9 +32,12 @@ struct Avx512Ops : DepositArithmetic {
     const __m512i v = _mm512_loadu_si512(p);
     const __m512i low = _mm512_permutex2var_epi8(table[0], v, table[1]);
     const __m512i high = _mm512_permutex2var_epi8(table[2], v, table[3]);
-    const __m512i c = _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+    const __mmask64 from80 = _mm512_movepi8_mask(v);
+    const __m512i c = _mm512_mask_blend_epi8(from80, low, high);
     BlockMasks m;
-    m.lead = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kLead));
+    // Every lead byte is from 0x80: the upper half's lookup tells them, without waiting for the
+    // blend (the lead bytes begin the chain of second bytes from block to block).
+    m.lead = _mm512_mask_test_epi8_mask(from80, high, _mm512_set1_epi8(kLead));
     m.cell = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kCell));
     // Half-width katakana only until the first is seen.
     m.kana = kana ? _mm512_test_epi8_mask(c, _mm512_set1_epi8(kKana)) : 0;

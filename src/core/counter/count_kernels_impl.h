@@ -38,7 +38,10 @@ inline uint64_t HangingBytes(const KinsokuPairs& pairs, const uint8_t* p, uint64
 
 // One block counted from the state before it, or its bytes before a hanging one.
 struct BlockCount {
-  uint64_t sums;        // the counts of the bytes, as CountBlocks sums them
+  uint64_t cells;       // cells taken
+  uint64_t crs;         // CR bytes examined
+  uint64_t crLfs;       // LF bytes right after an examined CR
+  uint64_t lines;       // manuscript lines, as CountBlocks adds them up
   uint64_t candidates;  // the examined bytes facing the kinsoku test that may hang or have no cell
   uint64_t noCell;      // the examined bytes facing the kinsoku test that have no cell
   uint64_t kana;        // half-width katakana examined (while the count has seen none)
@@ -61,7 +64,8 @@ struct ExaminedBlock {
 // The block at p (64 bytes) whose first byte is skipped when skip is 1. Inline wherever it is
 // used (GCC left it a call in the AVX2 kernel, the block returned through memory).
 template <class Ops>
-__attribute__((always_inline)) inline ExaminedBlock Examine(const Ops& ops, const uint8_t* p, uint64_t skip, bool seekKana) {
+__attribute__((always_inline)) inline ExaminedBlock Examine(const Ops& ops, const uint8_t* p, uint64_t skip,
+                                                            bool seekKana) {
   ExaminedBlock e;
   e.m = ops.Classify(p, seekKana);
   uint32_t skipAfter = static_cast<uint32_t>(skip);
@@ -115,8 +119,9 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
                 static_cast<uint64_t>(Ops::Popcount(lastFills)) * rowStep;
   }
   // A lead byte skips the byte after it, so after each filling cell comes the byte examined next
-  // (beyond the block: the next block's first, from the line's state).
-  const uint64_t after = tested | ((fills & ~m.lead) << 1) | ((fills & m.lead) << 2);
+  // (beyond the block: the next block's first, from the line's state; a lead's bit added to
+  // itself carries on to its second byte).
+  const uint64_t after = tested | ((fills + (fills & m.lead)) << 1);
   // Line ends take no kinsoku test (and are no suspects).
   b.candidates = Ops::kTellsSuspects ? after & m.suspects : after & ~(m.lf | m.cr);
   b.noCell = b.candidates & ~cellBytes;
@@ -124,8 +129,10 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   // each filled line, one more for each line end that does not come right after the cell that
   // filled its line (fills are cells, line ends are not: one count for both).
   const uint64_t blockLines = Ops::Popcount(fills | (ends & ~after));
-  b.sums = Ops::Popcount(cellBytes) + (static_cast<uint64_t>(Ops::Popcount(cr)) << 16) +
-           (static_cast<uint64_t>(Ops::Popcount(lfAfterCr)) << 32) + (blockLines << 48);
+  b.cells = Ops::Popcount(cellBytes);
+  b.crs = Ops::Popcount(cr);
+  b.crLfs = Ops::Popcount(lfAfterCr);
+  b.lines = blockLines;
   b.kana = m.kana & examined & before;  // 0 when not sought
   b.line = blockLine;
   b.skip = e.skipAfter;
@@ -148,12 +155,11 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
   uint64_t line = static_cast<uint64_t>(tally.fullRows) * kRow + static_cast<uint32_t>(tally.column);
   uint64_t skip = tally.skipNext;       // 1: the block's first byte is skipped
   uint64_t crBefore = tally.pendingCr;  // 1: the byte before the block is an examined CR
-  // The counts of the bytes taken, a 16-bit field each (a call takes at most kKernelBlocks
-  // blocks' bytes, and each adds at most 1 to each field), from the lowest: cells, CR bytes, LF
-  // bytes right after a CR, and lines, which are those of the source lines finished here together
-  // with the full rows of the line going on at the end less those of the line going on at the
-  // start (the rows that hanging bytes give back are taken off tally.lines at once).
-  uint64_t sums = 0;
+  // The counts of the bytes taken, each in a register of its own: cells, CR bytes, LF bytes right
+  // after a CR, and lines, which are those of the source lines finished here together with the
+  // full rows of the line going on at the end less those of the line going on at the start (the
+  // rows that hanging bytes give back are taken off tally.lines at once).
+  uint64_t cellsTaken = 0, crsTaken = 0, crLfsTaken = 0, linesTaken = 0;
   uint64_t kana = 0, bareLfs = 0;                // kana: the katakana found, while sought
   const uint8_t* const lastFrom = end - kBlock;  // blocks begin before it
   // Each block's classes and examined bytes are found while the block before it is counted, so
@@ -185,7 +191,10 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
         if (p + length < lastFrom) next = Examine(ops, p + length, 0, kSeekKana);
       }
     }
-    sums += b.sums;
+    cellsTaken += b.cells;
+    crsTaken += b.crs;
+    crLfsTaken += b.crLfs;
+    linesTaken += b.lines;
     line = b.line;
     skip = b.skip;
     crBefore = b.crBefore;
@@ -193,14 +202,14 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
     bareLfs |= b.bareLf;
     p += length;
   }
-  const int64_t linesAdded = static_cast<int64_t>(sums >> 48);
-  const int64_t cellsAdded = static_cast<int64_t>(sums & 0xFFFF);
+  const int64_t linesAdded = static_cast<int64_t>(linesTaken);
+  const int64_t cellsAdded = static_cast<int64_t>(cellsTaken);
   const int32_t column = ColumnOf(line);
   const int64_t fullRows = FullRowsOf(line);
   tally.lines += linesAdded - (fullRows - tally.fullRows);
   tally.characters += cellsAdded - ((fullRows - tally.fullRows) * cells + column - tally.column);
-  tally.crCount += (sums >> 16) & 0xFFFF;
-  tally.crLfCount += (sums >> 32) & 0xFFFF;
+  tally.crCount += static_cast<int64_t>(crsTaken);
+  tally.crLfCount += static_cast<int64_t>(crLfsTaken);
   tally.column = column;
   tally.fullRows = fullRows;
   tally.skipNext = static_cast<uint32_t>(skip);
