@@ -294,12 +294,14 @@ struct Kernels512 : UnitMasks<64> {
       const Reg x = Load(s.p), after = Load(s.p + 1);
       const uint8_t next = s.p[kLanes];
       const Mask high = _mm512_movepi8_mask(x);  // the bytes from 0x80
+      const Reg upper = _mm512_permutex2var_epi8(Load(kSjisBytes.bytes + 128), x, Load(kSjisBytes.bytes + 192));
       const Reg bytes = _mm512_mask_blend_epi8(
-          high, _mm512_permutex2var_epi8(Load(kSjisBytes.bytes), x, Load(kSjisBytes.bytes + 64)),
-          _mm512_permutex2var_epi8(Load(kSjisBytes.bytes + 128), x, Load(kSjisBytes.bytes + 192)));
-      // In a general register: the carry from the block before is then cleared there (two
-      // instructions), not by a masked test that the next block waits on.
-      Mask leadable = _mm512_test_epi8_mask(bytes, Splat(kClassLead));
+          high, _mm512_permutex2var_epi8(Load(kSjisBytes.bytes), x, Load(kSjisBytes.bytes + 64)), upper);
+      // Lead and katakana bytes are all from 0x80: the upper half's lookup tells them, without
+      // waiting for the blend. The leads in a general register: the carry from the block before is
+      // then cleared there (two instructions), not by a masked test that the next block waits on.
+      static_assert(kSjisLeadLow.lo >= 0x80 && kSjisKana.lo >= 0x80);
+      Mask leadable = _mm512_mask_test_epi8_mask(high, upper, Splat(kClassLead));
       asm("" : "+r"(leadable));
       const Mask leads = LeadsOfRuns(leadable & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
@@ -308,7 +310,7 @@ struct Kernels512 : UnitMasks<64> {
       // the unit a lane is in is applied last, so that they need not wait for the leads.
       const Mask nul = _mm512_testn_epi8_mask(x, x), nulAfter = (nul >> 1) | Last(next == kNul);
       const Mask cr = Eq(x, kCr), crLf = cr & Eq(after, kLf);
-      const Mask kana = _mm512_test_epi8_mask(bytes, Splat(kClassKana));
+      const Mask kana = _mm512_mask_test_epi8_mask(high, upper, Splat(kClassKana));
       const Mask dropped = _mm512_test_epi8_mask(bytes, Splat(kClassDropped)) | crLf;  // and the CR of CR LF
       const Mask stops = nul | (leads & nulAfter);  // the byte loop takes a NUL trail
       const int length = stops != 0 ? FirstLane(stops) : kLanes;
