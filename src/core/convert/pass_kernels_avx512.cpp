@@ -120,6 +120,8 @@ constexpr bool kSjisBytesHoldTheAddends = [] {
   return true;
 }();
 static_assert(kSjisBytesHoldTheAddends);
+// SjisToEuc tells the lead and katakana bytes from the upper half of kSjisBytes alone.
+static_assert(kSjisLeadLow.lo >= 0x80 && kSjisLeadHigh.lo >= 0x80 && kSjisKana.lo >= 0x80);
 
 struct Kernels512 : UnitMasks<64> {
   using Reg = __m512i;
@@ -300,7 +302,6 @@ struct Kernels512 : UnitMasks<64> {
       // Lead and katakana bytes are all from 0x80: the upper half's lookup tells them, without
       // waiting for the blend. The leads in a general register: the carry from the block before is
       // then cleared there (two instructions), not by a masked test that the next block waits on.
-      static_assert(kSjisLeadLow.lo >= 0x80 && kSjisKana.lo >= 0x80);
       Mask leadable = _mm512_mask_test_epi8_mask(high, upper, Splat(kClassLead));
       asm("" : "+r"(leadable));
       const Mask leads = LeadsOfRuns(leadable & ~trailFirst);

@@ -13,6 +13,8 @@ namespace {
 
 #include "core/counter/count_bits_impl.h"
 
+static_assert(kLeadLow.lo >= 0x80 && kLeadHigh.lo >= 0x80, "the lead bytes are told from the upper table alone");
+
 // A block's classes are the byte class table looked up for all 64 bytes at once: the table, with
 // kSuspect added for the bytes without a cell and those that begin a pair of this count's kinsoku
 // set, but not for the line ends (they take no kinsoku test), sits in four registers, and two
@@ -37,7 +39,6 @@ struct Avx512Ops : DepositArithmetic {
     BlockMasks m;
     // Every lead byte is from 0x80: the upper half's lookup tells them, without waiting for the
     // blend (the lead bytes begin the chain of second bytes from block to block).
-    static_assert(kLeadLow.lo >= 0x80 && kLeadHigh.lo >= 0x80);
     m.lead = _mm512_mask_test_epi8_mask(from80, high, _mm512_set1_epi8(kLead));
     m.cell = _mm512_test_epi8_mask(c, _mm512_set1_epi8(kCell));
     // Half-width katakana only until the first is seen.

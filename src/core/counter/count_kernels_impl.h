@@ -202,12 +202,10 @@ const uint8_t* CountBlocksSeeking(CountTally& tally, const KinsokuPairs& pairs, 
     bareLfs |= b.bareLf;
     p += length;
   }
-  const int64_t linesAdded = static_cast<int64_t>(linesTaken);
-  const int64_t cellsAdded = static_cast<int64_t>(cellsTaken);
   const int32_t column = ColumnOf(line);
   const int64_t fullRows = FullRowsOf(line);
-  tally.lines += linesAdded - (fullRows - tally.fullRows);
-  tally.characters += cellsAdded - ((fullRows - tally.fullRows) * cells + column - tally.column);
+  tally.lines += static_cast<int64_t>(linesTaken) - (fullRows - tally.fullRows);
+  tally.characters += static_cast<int64_t>(cellsTaken) - ((fullRows - tally.fullRows) * cells + column - tally.column);
   tally.crCount += static_cast<int64_t>(crsTaken);
   tally.crLfCount += static_cast<int64_t>(crLfsTaken);
   tally.column = column;
