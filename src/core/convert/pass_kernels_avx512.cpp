@@ -207,8 +207,12 @@ struct Kernels512 : UnitMasks<64> {
       if (length == 0) break;
       const Mask lanes = Below(length);
       const Mask loneLf = lf & ~((cr << 1) | afterCr) & lanes, loneCr = cr & ~lfAfter & lanes;
-      // A lone CR becomes CR LF as an LF with a CR before it.
-      Write(s, _mm512_mask_mov_epi8(x, loneCr, Splat(kLf)), lanes, loneLf | loneCr, kCr);
+      // A lone CR becomes CR LF as an LF with a CR before it; a block with neither is copied.
+      if ((loneLf | loneCr) == 0) {
+        WriteKept(s, x, lanes);
+      } else {
+        Write(s, _mm512_mask_mov_epi8(x, loneCr, Splat(kLf)), lanes, loneLf | loneCr, kCr);
+      }
       if (stops != 0) {
         s.p += length;
         return;
@@ -274,7 +278,11 @@ struct Kernels512 : UnitMasks<64> {
       y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
       // Odd trails are x still in y (neither a lead nor an even trail): looked up in place.
       y = Lookup128In(kEucOddTrailToSjis, y, oddTrails);
-      Write(s, y, keep & lanes, inserts & lanes, kCr);
+      if ((inserts & lanes) == 0) {
+        WriteKept(s, y, keep & lanes);  // no LF in the block: one compress
+      } else {
+        Write(s, y, keep & lanes, inserts & lanes, kCr);
+      }
       if (stops != 0) {
         s.p += length;
         return;
@@ -326,7 +334,13 @@ struct Kernels512 : UnitMasks<64> {
       y = _mm512_mask_add_epi8(y, trails, x, _mm512_and_si512(bytes, Splat(kTrailAddend)));
       y = _mm512_mask_permutexvar_epi8(y, leads, x, Load(kSjisLeadToEuc.bytes));
       y = _mm512_mask_add_epi8(y, leads & secondRowAfter, y, Splat(1));
-      WriteFew(s, y, ~(dropped & single) & lanes, kana & single & lanes, kSingleShift2);  // a CR LF drops its CR
+      // A CR LF drops its CR. Most blocks have no katakana: one compress, no expand.
+      const Mask keep = ~(dropped & single) & lanes, kanaLanes = kana & single & lanes;
+      if (kanaLanes == 0) {
+        WriteKept(s, y, keep);
+      } else {
+        WriteFew(s, y, keep, kanaLanes, kSingleShift2);
+      }
       if (stops != 0) {
         s.p += length;
         return;
