@@ -186,8 +186,10 @@ struct Kernels512 : UnitMasks<64> {
   // Writes the lanes of y in `keep` at s.o, in order, with `value` before each lane in `inserts`
   // (a part of keep). Stores up to 128 bytes.
   __attribute__((always_inline)) static void Write(Scan& s, Reg y, Mask keep, Mask inserts, uint8_t value) {
-    y = _mm512_maskz_compress_epi8(keep, y);
-    inserts = _pext_u64(inserts, keep);
+    if (keep != kAll) {  // most blocks keep every lane: no compress
+      y = _mm512_maskz_compress_epi8(keep, y);
+      inserts = _pext_u64(inserts, keep);
+    }
     // The high half goes after the low half's 32 lanes and inserts: beyond the end of the bytes
     // when the lanes are fewer, where it is written over or not part of the output.
     const Reg v = Splat(value);
