@@ -281,7 +281,7 @@ struct Kernels512 : UnitMasks<64> {
       // Odd trails are x still in y (neither a lead nor an even trail): looked up in place.
       y = Lookup128In(kEucOddTrailToSjis, y, oddTrails);
       if ((inserts & lanes) == 0) {
-        WriteKept(s, y, keep & lanes);  // no LF in the block: one compress
+        WriteKept(s, y, keep & lanes);  // no line end in the block takes a byte: one compress
       } else {
         Write(s, y, keep & lanes, inserts & lanes, kCr);
       }
