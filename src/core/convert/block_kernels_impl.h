@@ -67,16 +67,6 @@ struct UnitMasks {
   static Mask Below(int n) { return n >= 64 ? ~Mask{0} : (Mask{1} << n) - 1; }
   static int FirstLane(Mask m) { return __builtin_ctzll(m); }
 
-  // The lead bytes among the runs of `leadable` lanes, given that lane 0 starts a unit: in each
-  // run, the lanes at an even distance from its start. (Adding the first bit of each run that
-  // starts at an even lane clears that run and leaves the others set: with the even lanes' bits
-  // flipped, the run's bits are its leads.)
-  static Mask LeadsOfRuns(Mask leadable) {
-    constexpr Mask kEven = 0x5555555555555555u & kAll;
-    const Mask evenStarts = leadable & kEven & ~(leadable << 1);
-    return ((leadable + evenStarts) ^ kEven) & leadable;  // a carry out of the last lane is lost
-  }
-
   // Ends a kernel's run at s.p (a block start), where `carried` of the block's lane 0 says that the
   // block before ended with the first byte of a unit: the kernel gives that byte back, and the
   // `carriedOut` bytes it wrote for it, so that the byte loop takes the whole unit.
@@ -102,7 +92,7 @@ struct BlockKernels : UnitMasks<V::kLanes> {
   using Part = typename V::Part;
   using Units = UnitMasks<V::kLanes>;
   using Mask = typename Units::Mask;
-  using Units::Below, Units::FirstLane, Units::GiveBack, Units::kAll, Units::kLast, Units::LeadsOfRuns;
+  using Units::Below, Units::FirstLane, Units::GiveBack, Units::kAll, Units::kLast;
   static constexpr int kLanes = V::kLanes;
   static constexpr int kPartLanes = Part::kLanes;
   // A block reads its lanes and the byte after them; the span stores of Emit read up to
@@ -208,7 +198,7 @@ struct BlockKernels : UnitMasks<V::kLanes> {
       const Mask pair = In(x, kEucPairByte), lfAny = Eq(x, kLf), ss2 = Eq(x, kSingleShift2);
       const Mask printable = In(x, kPrintable);
       const Mask kana = ((ss2 << 1) | kanaFirst) & kAll;  // the byte after SS2, taken as it comes
-      const Mask leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
+      const Mask leads = text::LeadsOfRuns(pair & ~kana & ~trailFirst);
       const Mask pairAfter = (pair >> 1) | (kEucPairByte.Holds(s.p[kLanes]) ? kLast : 0);
       // Lead: ((E1 + 1) div 2) + 0x30, or + 0x70 from 0xDF: the average of E1 and 0x60, or 0xE0.
       // Trail: by the parity of the lead.
@@ -264,7 +254,7 @@ struct BlockKernels : UnitMasks<V::kLanes> {
     for (; s.end - s.p >= kInputNeeded; s.p += kLanes) {
       const Reg x = V::Load(s.p);
       const Reg after = V::Load(s.p + 1);
-      const Mask leads = LeadsOfRuns(In(V::Xor(x, V::Splat(kSjisLeadFlip)), kSjisLeadFlipped) & ~trailFirst);
+      const Mask leads = text::LeadsOfRuns(In(V::Xor(x, V::Splat(kSjisLeadFlip)), kSjisLeadFlipped) & ~trailFirst);
       const Mask trails = ((leads << 1) | trailFirst) & kAll;
       const Mask single = ~(leads | trails) & kAll;
       const Mask nul = Eq(x, kNul);

@@ -173,6 +173,7 @@ struct Kernels512 : UnitMasks<64> {
   // fit in 64, by one expand of the compressed lanes (the high half's mask after the low half's
   // bits), else by Write. Stores up to 128 bytes.
   __attribute__((always_inline)) static void WriteFew(Scan& s, Reg y, Mask keep, Mask inserts, uint8_t value) {
+    if (inserts == 0) return WriteKept(s, y, keep);  // most blocks: one compress, no expand
     const Mask packedInserts = _pext_u64(inserts, keep);
     const int length = Count(keep) + Count(packedInserts);
     if (length > kLanes) return Write(s, y, keep, inserts, value);
@@ -186,7 +187,9 @@ struct Kernels512 : UnitMasks<64> {
   // Writes the lanes of y in `keep` at s.o, in order, with `value` before each lane in `inserts`
   // (a part of keep). Stores up to 128 bytes.
   __attribute__((always_inline)) static void Write(Scan& s, Reg y, Mask keep, Mask inserts, uint8_t value) {
-    if (keep != kAll) {  // most blocks keep every lane: no compress
+    // Nothing to insert: one compress, no expand. Most blocks keep every lane: no compress.
+    if (inserts == 0) return WriteKept(s, y, keep);
+    if (keep != kAll) {
       y = _mm512_maskz_compress_epi8(keep, y);
       inserts = _pext_u64(inserts, keep);
     }
@@ -209,12 +212,8 @@ struct Kernels512 : UnitMasks<64> {
       if (length == 0) break;
       const Mask lanes = Below(length);
       const Mask loneLf = lf & ~((cr << 1) | afterCr) & lanes, loneCr = cr & ~lfAfter & lanes;
-      // A lone CR becomes CR LF as an LF with a CR before it; a block with neither is copied.
-      if ((loneLf | loneCr) == 0) {
-        WriteKept(s, x, lanes);
-      } else {
-        Write(s, _mm512_mask_mov_epi8(x, loneCr, Splat(kLf)), lanes, loneLf | loneCr, kCr);
-      }
+      // A lone CR becomes CR LF as an LF with a CR before it.
+      Write(s, _mm512_mask_mov_epi8(x, loneCr, Splat(kLf)), lanes, loneLf | loneCr, kCr);
       if (stops != 0) {
         s.p += length;
         return;
@@ -251,7 +250,7 @@ struct Kernels512 : UnitMasks<64> {
       const Mask pair = In(x, kEucPairByte), ss2 = Eq(x, kSingleShift2), lfAny = Eq(x, kLf);
       const Mask printable = In(x, kPrintable);
       const Mask kana = (ss2 << 1) | kanaFirst;  // the byte after SS2, taken as it comes
-      const Mask leads = LeadsOfRuns(pair & ~kana & ~trailFirst);
+      const Mask leads = text::LeadsOfRuns(pair & ~kana & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
       // The byte loop takes a lead whose trail is no pair byte, SS2 SS2 and a NUL.
       Mask stops = (leads & ~In(after, kEucPairByte)) | (ss2 & ((ss2 >> 1) | kana));
@@ -280,11 +279,7 @@ struct Kernels512 : UnitMasks<64> {
       y = _mm512_mask_sub_epi8(y, trails & ~oddTrails, x, Splat(0x02));
       // Odd trails are x still in y (neither a lead nor an even trail): looked up in place.
       y = Lookup128In(kEucOddTrailToSjis, y, oddTrails);
-      if ((inserts & lanes) == 0) {
-        WriteKept(s, y, keep & lanes);  // no line end in the block takes a byte: one compress
-      } else {
-        Write(s, y, keep & lanes, inserts & lanes, kCr);
-      }
+      Write(s, y, keep & lanes, inserts & lanes, kCr);
       if (stops != 0) {
         s.p += length;
         return;
@@ -314,7 +309,7 @@ struct Kernels512 : UnitMasks<64> {
       // then cleared there (two instructions), not by a masked test that the next block waits on.
       Mask leadable = _mm512_mask_test_epi8_mask(high, upper, Splat(kClassLead));
       asm("" : "+r"(leadable));
-      const Mask leads = LeadsOfRuns(leadable & ~trailFirst);
+      const Mask leads = text::LeadsOfRuns(leadable & ~trailFirst);
       const Mask trails = (leads << 1) | trailFirst;
       const Mask single = ~(leads | trails);
       // The classes of each byte and of the byte after it (from a second load one byte on), alone:
@@ -336,13 +331,7 @@ struct Kernels512 : UnitMasks<64> {
       y = _mm512_mask_add_epi8(y, trails, x, _mm512_and_si512(bytes, Splat(kTrailAddend)));
       y = _mm512_mask_permutexvar_epi8(y, leads, x, Load(kSjisLeadToEuc.bytes));
       y = _mm512_mask_add_epi8(y, leads & secondRowAfter, y, Splat(1));
-      // A CR LF drops its CR. Most blocks have no katakana: one compress, no expand.
-      const Mask keep = ~(dropped & single) & lanes, kanaLanes = kana & single & lanes;
-      if (kanaLanes == 0) {
-        WriteKept(s, y, keep);
-      } else {
-        WriteFew(s, y, keep, kanaLanes, kSingleShift2);
-      }
+      WriteFew(s, y, ~(dropped & single) & lanes, kana & single & lanes, kSingleShift2);  // a CR LF drops its CR
       if (stops != 0) {
         s.p += length;
         return;

@@ -82,16 +82,12 @@ inline int NthSetBit(uint64_t x, uint64_t prefix, int n) {
 
 // The second bytes in a block: each examined lead byte skips the byte after it, so in a run of
 // lead bytes every other one is skipped. skipFirst says whether byte 0 is skipped, and comes back
-// saying whether the byte after the block is. (The same odd-run arithmetic as for escapes.)
+// saying whether the byte after the block is.
 inline uint64_t SkippedBytes(uint64_t lead, uint32_t& skipFirst) {
   const uint64_t carry = skipFirst;
-  const uint64_t odd = 0xAAAAAAAAAAAAAAAAull;
-  const uint64_t examinedLead = lead & ~carry;
-  // One subtraction through each run of leads: code is the second bytes with the bits of the lead
-  // bytes and of a skipped first byte flipped, so at the examined leads it holds those that lead.
-  const uint64_t code = (((examinedLead << 1) | odd) - examinedLead) ^ odd;
-  skipFirst = static_cast<uint32_t>((code & examinedLead) >> 63);
-  return code ^ (lead | carry);
+  const uint64_t examinedLead = lead & ~carry;  // byte 0 starts a character
+  skipFirst = static_cast<uint32_t>(text::LeadsOfRuns(examinedLead) >> 63);
+  return text::SkippedInRuns(examinedLead) | carry;
 }
 
 // The kinsoku set's pair of at[0] and at[1], as 1 or 0.

@@ -128,11 +128,10 @@ __attribute__((always_inline)) inline BlockCount CountBlock(const ExaminedBlock&
   // A source line takes its cells rounded up to whole lines, an empty one a line: one line for
   // each filled line, one more for each line end that does not come right after the cell that
   // filled its line (fills are cells, line ends are not: one count for both).
-  const uint64_t blockLines = Ops::Popcount(fills | (ends & ~after));
+  b.lines = Ops::Popcount(fills | (ends & ~after));
   b.cells = Ops::Popcount(cellBytes);
   b.crs = Ops::Popcount(cr);
   b.crLfs = Ops::Popcount(lfAfterCr);
-  b.lines = blockLines;
   b.kana = m.kana & examined & before;  // 0 when not sought
   b.line = blockLine;
   b.skip = e.skipAfter;

@@ -52,4 +52,18 @@ size_t FitPrefix(std::string_view bytes, size_t room);
 inline constexpr size_t kNoFreshStart = static_cast<size_t>(-1);
 size_t FindFreshStart(const char* bytes, size_t length, size_t from);
 
+// Runs of bytes that could lead (leadable, bit i for byte i of up to 64 bytes), byte 0 starting a
+// character: in each run the bytes at an even distance from its start lead, and each skips the
+// byte after it. One subtraction goes through each run: with the odd bits set below the run and
+// flipped after, what it leaves holds the run's leads at its own bits and the bytes they skip at
+// the others. A borrow out of the last byte is lost.
+constexpr uint64_t RunsLeadsAndSkipped(uint64_t leadable) {
+  constexpr uint64_t kOdd = 0xAAAAAAAAAAAAAAAAu;
+  return (((leadable << 1) | kOdd) - leadable) ^ kOdd;
+}
+// The lead bytes of the runs of leadable bytes.
+constexpr uint64_t LeadsOfRuns(uint64_t leadable) { return RunsLeadsAndSkipped(leadable) & leadable; }
+// The bytes the leads of the runs skip (LeadsOfRuns moved up one byte, the last one's lost).
+constexpr uint64_t SkippedInRuns(uint64_t leadable) { return RunsLeadsAndSkipped(leadable) ^ leadable; }
+
 }  // namespace wrenna::text
